@@ -1,0 +1,79 @@
+// zarnUtil at work: reports stamped and ordered by time, durations, the
+// 32-bit conversion and the message keys.
+#include <zarn/util/MessageKeys.h>
+#include <zarn/util/TimeValueC.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Report {
+  std::string name;
+  ZarnTimeValue stamp;
+};
+
+std::string show(const ZarnTimeValue& v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "{%" PRId64 " s, %" PRId32 " us}", v.seconds, v.microseconds);
+  return text;
+}
+
+void timeValues() {
+  std::puts("== Time values");
+  Report report{"lidar", {}};
+  zarnTimeValueGetNow(&report.stamp);
+  std::printf("report '%s' stamped at %s\n", report.name.c_str(), show(report.stamp).c_str());
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ZarnTimeValue age{};
+  zarnTimeValueGetNow(&age);
+  zarnTimeValueDifference(&age, &report.stamp);  // age = now - stamp
+  std::printf("a moment later its age is %s\n", show(age).c_str());
+
+  std::vector<Report> reports = {{"camera", {100, 250000}},
+                                 {"radar", {99, 999999}},
+                                 {"gps", {100, 5}},
+                                 {"imu", {-1, -500000}}};
+  std::sort(reports.begin(), reports.end(), [](const Report& a, const Report& b) {
+    return zarnTimeValueCmp(&a.stamp, &b.stamp) < 0;
+  });
+  std::printf("ordered by time:");
+  for (const auto& r : reports) std::printf(" %s %s", r.name.c_str(), show(r.stamp).c_str());
+  std::puts("");
+
+  // A duration that crosses zero: 0.3 s - 0.8 s is -0.5 s, both fields <= 0.
+  ZarnTimeValue d{0, 300000};
+  const ZarnTimeValue later{0, 800000};
+  zarnTimeValueDifference(&d, &later);
+  std::printf("0.3 s - 0.8 s = %s\n", show(d).c_str());
+  ZarnTimeValue unnormalised{2, -2500000};
+  zarnTimeValueNormalize(&unnormalised);
+  std::printf("{2 s, -2500000 us} normalised = %s\n", show(unnormalised).c_str());
+
+  // The timeval conversion keeps only the low 32 bits where time_t is 32 bits.
+  const ZarnTimeValue far{(std::int64_t{1} << 32) + 7, 0};
+  timeval tv{};
+  zarnTimeValueToStructTimeval(&tv, &far);
+  std::printf("%s as a timeval with a %zu-bit tv_sec: tv_sec %lld\n", show(far).c_str(),
+              8 * sizeof tv.tv_sec, static_cast<long long>(tv.tv_sec));
+}
+
+void messageKeys() {
+  std::puts("== Message keys");
+  std::printf("system sender: %s\n", zarn::util::messagekeys::systemSender());
+  std::printf("routing data:  %s\n", zarn::util::messagekeys::routingData());
+}
+
+}  // namespace
+
+int main() {
+  timeValues();
+  messageKeys();
+  return 0;
+}

@@ -1,0 +1,44 @@
+/**
+ * @file Export.h
+ * @brief Symbol visibility for zarnUtil's public interface.
+ *
+ * The library is built with hidden visibility; only declarations marked
+ * with ::ZARN_UTIL_API are exported. This header is valid C and C++.
+ */
+#ifndef ZARN_UTIL_EXPORT_H
+#define ZARN_UTIL_EXPORT_H
+
+/**
+ * @def ZARN_UTIL_API
+ * Marks a function or class as part of the exported interface. While the
+ * library itself is compiled (ZARN_UTIL_BUILDING defined) it exports the
+ * name; for callers it imports it.
+ */
+#if defined(_WIN32) || defined(__CYGWIN__)
+#if defined(ZARN_UTIL_BUILDING)
+#define ZARN_UTIL_API __declspec(dllexport)
+#else
+#define ZARN_UTIL_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__) || defined(__clang__)
+#define ZARN_UTIL_API __attribute__((visibility("default")))
+#else
+#define ZARN_UTIL_API
+#endif
+
+/**
+ * @def ZARN_UTIL_STATIC_ASSERT
+ * A compile-time check that works in C99, C11 and C++. @p name must be a
+ * unique identifier; it names the check in C99, where a failing check
+ * declares an array of negative size.
+ */
+#if defined(__cplusplus)
+#define ZARN_UTIL_STATIC_ASSERT(cond, name) static_assert(cond, #name)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define ZARN_UTIL_STATIC_ASSERT(cond, name) _Static_assert(cond, #name)
+#else
+#define ZARN_UTIL_STATIC_ASSERT(cond, name) \
+  typedef char zarn_util_static_assert_##name[(cond) ? 1 : -1]
+#endif
+
+#endif /* ZARN_UTIL_EXPORT_H */

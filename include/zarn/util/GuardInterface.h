@@ -1,0 +1,58 @@
+/**
+ * @file GuardInterface.h
+ * @brief An abstract lock guard, and a guard that never waits.
+ */
+#ifndef ZARN_UTIL_GUARDINTERFACE_H
+#define ZARN_UTIL_GUARDINTERFACE_H
+
+#include <zarn/util/Export.h>
+
+namespace zarn {
+namespace util {
+
+/**
+ * An abstract guard with one operation, lock(). There is no release
+ * operation: how and when a guard gives up its lock is the implementation's
+ * affair. Guards are owned by their creator and may be deleted through a
+ * `GuardInterface*`. Unrelated to Deletable.
+ */
+class ZARN_UTIL_API GuardInterface {
+ public:
+  GuardInterface() = default;
+
+  /** Does nothing itself; derived destructors run before it. */
+  virtual ~GuardInterface();
+
+  /**
+   * Asks the guard to take its lock. Returns true (1) when the guard holds
+   * its lock on return.
+   */
+  virtual bool lock() = 0;
+
+ protected:
+  GuardInterface(const GuardInterface&) = default;
+  GuardInterface& operator=(const GuardInterface&) = default;
+};
+
+/**
+ * A guard that guards nothing: lock() returns true at once, every time. It
+ * has no state, never waits and never fails, so any number of threads may
+ * call it on one object at once.
+ */
+class ZARN_UTIL_API DummyGuard : public GuardInterface {
+ public:
+  DummyGuard() = default;
+  DummyGuard(const DummyGuard&) = default;
+  DummyGuard& operator=(const DummyGuard&) = default;
+
+  /** Does nothing itself; GuardInterface's destructor runs after it. */
+  ~DummyGuard() override;
+
+  /** Returns true (1) at once; reads and changes nothing. */
+  bool lock() override { return true; }
+};
+
+}  // namespace util
+}  // namespace zarn
+
+#endif  // ZARN_UTIL_GUARDINTERFACE_H

@@ -1,0 +1,37 @@
+# Compares the library's defined dynamic symbols with the committed list.
+#   cmake -DNM=nm -DLIBRARY=libzarnUtil.so -DEXPECTED=abi/zarnUtil.symbols
+#         [-DUPDATE=ON] -P CheckSymbols.cmake
+execute_process(
+  COMMAND ${NM} -D --defined-only --format=posix ${LIBRARY}
+  OUTPUT_VARIABLE out
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${out}")
+set(actual "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ ]+) ")
+    list(APPEND actual "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(SORT actual)
+list(JOIN actual "\n" actual_text)
+string(APPEND actual_text "\n")
+
+if(UPDATE)
+  file(WRITE ${EXPECTED} "${actual_text}")
+  message(STATUS "Wrote ${EXPECTED}")
+  return()
+endif()
+
+file(READ ${EXPECTED} expected_text)
+if(NOT actual_text STREQUAL expected_text)
+  message(STATUS "Exported symbols now:\n${actual_text}")
+  message(STATUS "Committed list:\n${expected_text}")
+  message(FATAL_ERROR
+          "The exported symbols differ from ${EXPECTED}. If the change of the "
+          "interface is intended, rerun this script with -DUPDATE=ON and commit "
+          "the list.")
+endif()
+message(STATUS "Exported symbols match the committed list")

@@ -1,0 +1,322 @@
+// Time values: tables of cases, and the functions against an exact model.
+#include <zarn/util/TimeValueC.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <vector>
+
+#include "support/TimeModel.h"
+
+namespace {
+
+using zarn_test::modelCmp;
+using zarn_test::modelDifference;
+using zarn_test::modelNormalize;
+using zarn_test::modelSum;
+
+constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
+constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t k2p32 = std::int64_t{1} << 32;
+
+ZarnTimeValue tv(std::int64_t s, std::int32_t us) { return ZarnTimeValue{s, us}; }
+
+}  // namespace
+
+// Found by argument-dependent lookup from GoogleTest's assertions.
+inline bool operator==(const ZarnTimeValue& a, const ZarnTimeValue& b) {
+  return a.seconds == b.seconds && a.microseconds == b.microseconds;
+}
+
+void PrintTo(const ZarnTimeValue& v, std::ostream* os) {
+  *os << "{" << v.seconds << " s, " << v.microseconds << " us}";
+}
+
+namespace {
+
+struct NormalizeCase {
+  ZarnTimeValue before;
+  ZarnTimeValue after;
+};
+
+TEST(TimeValueNormalize, Table) {
+  const NormalizeCase cases[] = {
+      {tv(0, 1500000), tv(1, 500000)},
+      {tv(0, -1500000), tv(-1, -500000)},
+      {tv(1, -1), tv(0, 999999)},
+      {tv(-1, 1), tv(0, -999999)},
+      {tv(0, -1), tv(0, -1)},
+      {tv(-2, 2500000), tv(0, 500000)},
+      {tv(2, -2500000), tv(0, -500000)},
+      {tv(0, 1000000), tv(1, 0)},
+      {tv(0, -1000000), tv(-1, 0)},
+      {tv(1, -1000000), tv(0, 0)},
+      {tv(-1, 1000000), tv(0, 0)},
+      {tv(-5, 0), tv(-5, 0)},
+      {tv(0, kMax32), tv(2147, 483647)},
+      {tv(0, kMin32), tv(-2147, -483648)},
+      // The sign test reads all 64 bits: the low half of 2^32 is zero.
+      {tv(k2p32, -1), tv(k2p32 - 1, 999999)},
+      {tv(-k2p32, 1), tv(-k2p32 + 1, -999999)},
+      {tv(kMax64, 999999), tv(kMax64, 999999)},
+      {tv(kMin64, -999999), tv(kMin64, -999999)},
+      // Out of range: the seconds wrap, the microseconds stay exact.
+      {tv(kMax64, 1000000), tv(kMin64, 0)},
+      {tv(kMax64, 1500000), tv(kMin64, 500000)},
+      {tv(kMin64, -1000000), tv(kMax64, 0)},
+      {tv(kMin64, kMin32), tv(kMax64 - 2146, -483648)},
+  };
+  for (const auto& c : cases) {
+    ZarnTimeValue v = c.before;
+    zarnTimeValueNormalize(&v);
+    EXPECT_EQ(v, c.after) << "before: " << testing::PrintToString(c.before);
+  }
+}
+
+struct BinaryCase {
+  ZarnTimeValue a;
+  ZarnTimeValue b;
+  ZarnTimeValue sum;
+  ZarnTimeValue difference;
+};
+
+TEST(TimeValueArithmetic, SumAndDifferenceTable) {
+  const BinaryCase cases[] = {
+      {tv(1, 500000), tv(2, 600000), tv(4, 100000), tv(-1, -100000)},
+      {tv(0, -500000), tv(0, -600000), tv(-1, -100000), tv(0, 100000)},
+      {tv(k2p32 - 1, 999999), tv(0, 1), tv(k2p32, 0), tv(k2p32 - 1, 999998)},
+      {tv(-1, -500000), tv(1, 500000), tv(0, 0), tv(-3, 0)},
+      {tv(0, 0), tv(0, -1), tv(0, -1), tv(0, 1)},
+      // Seconds wrap modulo 2^64.
+      {tv(kMax64, 0), tv(1, 0), tv(kMin64, 0), tv(kMax64 - 1, 0)},
+      {tv(kMin64, 0), tv(0, -1000000), tv(kMax64, 0), tv(kMin64 + 1, 0)},
+      // Microseconds of non-normalised inputs wrap modulo 2^32 before
+      // normalisation: kMax32 + 1 is kMin32.
+      {tv(0, kMax32), tv(0, 1), tv(-2147, -483648), tv(2147, 483646)},
+  };
+  for (const auto& c : cases) {
+    ZarnTimeValue a = c.a;
+    const ZarnTimeValue b = c.b;
+    zarnTimeValueSum(&a, &b);
+    EXPECT_EQ(a, c.sum) << testing::PrintToString(c.a) << " + " << testing::PrintToString(c.b);
+    EXPECT_EQ(b, c.b);
+    a = c.a;
+    zarnTimeValueDifference(&a, &b);
+    EXPECT_EQ(a, c.difference) << testing::PrintToString(c.a) << " - "
+                               << testing::PrintToString(c.b);
+    EXPECT_EQ(b, c.b);
+  }
+}
+
+TEST(TimeValueArithmetic, OneRecordAsBothOperands) {
+  const ZarnTimeValue values[] = {tv(-1, -600000), tv(0, 999999), tv(3, 1500000),
+                                  tv(kMax64, 999999), tv(kMin64, kMin32)};
+  for (const auto& original : values) {
+    ZarnTimeValue v = original;
+    zarnTimeValueSum(&v, &v);
+    EXPECT_EQ(v, modelSum(original, original));
+    v = original;
+    zarnTimeValueDifference(&v, &v);
+    EXPECT_EQ(v, tv(0, 0));
+  }
+  ZarnTimeValue v = tv(-1, -600000);
+  zarnTimeValueSum(&v, &v);
+  EXPECT_EQ(v, tv(-3, -200000));
+}
+
+struct CmpCase {
+  ZarnTimeValue a;
+  ZarnTimeValue b;
+  std::int32_t expected;
+};
+
+TEST(TimeValueCmp, OrdersByFields) {
+  const CmpCase cases[] = {
+      {tv(1, 5), tv(1, 6), -1},
+      {tv(1, 6), tv(1, 5), 1},
+      {tv(1, 5), tv(1, 5), 0},
+      {tv(-1, 0), tv(1, 0), -1},
+      {tv(1, 0), tv(k2p32, 0), -1},
+      {tv(-k2p32, 0), tv(k2p32 - 1, 0), -1},
+      {tv(0, -1), tv(0, 1), -1},
+      {tv(kMin64, 0), tv(kMax64, 0), -1},
+      {tv(0, kMin32), tv(0, kMax32), -1},
+      // Not normalised: the fields decide, not the quantities.
+      {tv(0, 1000000), tv(1, 0), -1},
+      {tv(1, -500000), tv(0, 600000), 1},
+  };
+  for (const auto& c : cases) {
+    const ZarnTimeValue a = c.a;
+    const ZarnTimeValue b = c.b;
+    EXPECT_EQ(zarnTimeValueCmp(&a, &b), c.expected)
+        << testing::PrintToString(a) << " vs " << testing::PrintToString(b);
+    EXPECT_EQ(zarnTimeValueCmp(&b, &a), -c.expected);
+    EXPECT_EQ(a, c.a);
+    EXPECT_EQ(b, c.b);
+  }
+}
+
+constexpr bool kTimeT32 = sizeof(timeval::tv_sec) == 4;
+
+TEST(TimeValueConversion, ToTimeval) {
+  struct Case {
+    ZarnTimeValue value;
+    std::int64_t secWide;    // tv_sec where time_t is 64 bits wide
+    std::int64_t secNarrow;  // tv_sec where time_t is 32 bits wide
+    std::int64_t usec;
+  };
+  const Case cases[] = {
+      {tv(-1, -500000), -1, -1, -500000},
+      {tv(0, 1500000), 0, 0, 1500000},  // not normalised
+      {tv(k2p32 + 7, 0), k2p32 + 7, 7, 0},
+      {tv(std::int64_t{1} << 31, 0), std::int64_t{1} << 31, -(std::int64_t{1} << 31), 0},
+      {tv(kMin64, kMin32), kMin64, 0, kMin32},
+      {tv(-1 - k2p32, 5), -1 - k2p32, -1, 5},
+  };
+  for (const auto& c : cases) {
+    timeval out{};
+    out.tv_sec = 12345;
+    const ZarnTimeValue v = c.value;
+    zarnTimeValueToStructTimeval(&out, &v);
+    EXPECT_EQ(static_cast<std::int64_t>(out.tv_sec), kTimeT32 ? c.secNarrow : c.secWide)
+        << testing::PrintToString(v);
+    EXPECT_EQ(static_cast<std::int64_t>(out.tv_usec), c.usec);
+    EXPECT_EQ(v, c.value);
+  }
+}
+
+TEST(TimeValueConversion, FromTimeval) {
+  struct Case {
+    std::int64_t sec;
+    std::int64_t usec;
+    ZarnTimeValue expected;
+  };
+  const std::int64_t min32 = kMin32;
+  const Case cases[] = {
+      {-2, 500000, tv(-1, -500000)},
+      {0, 1500000, tv(1, 500000)},
+      {min32, 0, tv(min32, 0)},  // widened with its sign
+      {kMax32, 999999, tv(kMax32, 999999)},
+      {5, -1, tv(4, 999999)},
+  };
+  for (const auto& c : cases) {
+    timeval in{};
+    in.tv_sec = static_cast<decltype(in.tv_sec)>(c.sec);
+    in.tv_usec = static_cast<decltype(in.tv_usec)>(c.usec);
+    ZarnTimeValue v = tv(99, 99);
+    zarnStructTimevalToTimeValue(&v, &in);
+    EXPECT_EQ(v, c.expected) << c.sec << " s, " << c.usec << " us";
+  }
+}
+
+TEST(TimeValueConversion, RoundTripOfNormalisedValues) {
+  const ZarnTimeValue values[] = {tv(0, 0),           tv(-1, -500000),     tv(0, -1),
+                                  tv(kMax32, 999999), tv(kMin32, -999999), tv(1700000000, 123456)};
+  for (const auto& original : values) {
+    timeval t{};
+    zarnTimeValueToStructTimeval(&t, &original);
+    ZarnTimeValue back = tv(7, 7);
+    zarnStructTimevalToTimeValue(&back, &t);
+    EXPECT_EQ(back, original);
+  }
+}
+
+TEST(TimeValueGetNow, LiesBetweenTwoClockReadings) {
+  timeval before{};
+  timeval after{};
+  ZarnTimeValue now = tv(-1, -1);
+  ASSERT_EQ(gettimeofday(&before, nullptr), 0);
+  zarnTimeValueGetNow(&now);
+  ASSERT_EQ(gettimeofday(&after, nullptr), 0);
+  ZarnTimeValue lo = tv(0, 0);
+  ZarnTimeValue hi = tv(0, 0);
+  zarnStructTimevalToTimeValue(&lo, &before);
+  zarnStructTimevalToTimeValue(&hi, &after);
+  EXPECT_GE(now.microseconds, 0);
+  EXPECT_LT(now.microseconds, 1000000);
+  EXPECT_LE(zarnTimeValueCmp(&lo, &now), 0);
+  EXPECT_LE(zarnTimeValueCmp(&now, &hi), 0);
+}
+
+// Random values biased towards the edges of both fields.
+class EdgeBiasedValues {
+ public:
+  explicit EdgeBiasedValues(std::uint64_t seed) : rng_(seed) {}
+
+  std::int64_t seconds() {
+    static const std::int64_t edges[] = {0,      1,         -1,     kMax64, kMin64,     k2p32,
+                                         -k2p32, k2p32 - 1, kMax32, kMin32, kMax64 - 1, kMin64 + 1};
+    switch (rng_() % 4) {
+      case 0:
+        return edges[rng_() % (sizeof edges / sizeof edges[0])];
+      case 1:
+        return static_cast<std::int64_t>(rng_() % 2001) - 1000;
+      default:
+        return static_cast<std::int64_t>(rng_());
+    }
+  }
+
+  std::int32_t micros() {
+    static const std::int32_t edges[] = {0,        1,      -1,     999999,  -999999, 1000000,
+                                         -1000000, kMax32, kMin32, 1999999, -1999999};
+    switch (rng_() % 4) {
+      case 0:
+        return edges[rng_() % (sizeof edges / sizeof edges[0])];
+      case 1:
+        return static_cast<std::int32_t>(rng_() % 1999999) - 999999;
+      default:
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(rng_()));
+    }
+  }
+
+  ZarnTimeValue value() { return tv(seconds(), micros()); }
+
+ private:
+  std::mt19937_64 rng_;
+};
+
+TEST(TimeValueModel, AgreesOnRandomAndExtremeValues) {
+  EdgeBiasedValues gen(0x5eed);
+  for (int i = 0; i < 200000; ++i) {
+    const ZarnTimeValue a = gen.value();
+    const ZarnTimeValue b = gen.value();
+
+    ZarnTimeValue n = a;
+    zarnTimeValueNormalize(&n);
+    ASSERT_EQ(n, modelNormalize(a.seconds, a.microseconds)) << testing::PrintToString(a);
+
+    ZarnTimeValue s = a;
+    zarnTimeValueSum(&s, &b);
+    ASSERT_EQ(s, modelSum(a, b)) << testing::PrintToString(a) << " + " << testing::PrintToString(b);
+
+    ZarnTimeValue d = a;
+    zarnTimeValueDifference(&d, &b);
+    ASSERT_EQ(d, modelDifference(a, b))
+        << testing::PrintToString(a) << " - " << testing::PrintToString(b);
+
+    ASSERT_EQ(zarnTimeValueCmp(&a, &b), modelCmp(a, b));
+  }
+}
+
+TEST(TimeValueModel, NormalFormIsStableInRange) {
+  EdgeBiasedValues gen(42);
+  for (int i = 0; i < 50000; ++i) {
+    // Keep the seconds away from the wrap so that the normal form exists.
+    ZarnTimeValue v = tv(gen.seconds() / 2, gen.micros());
+    zarnTimeValueNormalize(&v);
+    EXPECT_LT(v.microseconds, 1000000);
+    EXPECT_GT(v.microseconds, -1000000);
+    EXPECT_FALSE(v.seconds > 0 && v.microseconds < 0);
+    EXPECT_FALSE(v.seconds < 0 && v.microseconds > 0);
+    const ZarnTimeValue once = v;
+    zarnTimeValueNormalize(&v);
+    ASSERT_EQ(v, once);
+  }
+}
+
+}  // namespace

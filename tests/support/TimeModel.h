@@ -1,0 +1,118 @@
+// An independent model of the time-value functions: the total of a value in
+// microseconds as an exact 128-bit integer, normalised by one truncating
+// division. Portable to targets without a native 128-bit type.
+#ifndef ZARN_UTIL_TESTS_TIMEMODEL_H
+#define ZARN_UTIL_TESTS_TIMEMODEL_H
+
+#include <zarn/util/TimeValueC.h>
+
+#include <array>
+#include <cstdint>
+
+namespace zarn_test {
+
+// A two's complement 128-bit integer in four 32-bit limbs, least
+// significant first; only the operations the model needs.
+class Int128 {
+ public:
+  static Int128 fromInt64(std::int64_t v) {
+    Int128 r;
+    const auto u = static_cast<std::uint64_t>(v);
+    const std::uint32_t fill = v < 0 ? 0xffffffffu : 0u;
+    r.limbs_ = {static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(u >> 32), fill, fill};
+    return r;
+  }
+
+  Int128 operator+(const Int128& o) const {
+    Int128 r;
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::uint64_t s = std::uint64_t{limbs_[i]} + o.limbs_[i] + carry;
+      r.limbs_[i] = static_cast<std::uint32_t>(s);
+      carry = s >> 32;
+    }
+    return r;
+  }
+
+  Int128 timesSmall(std::uint32_t m) const {  // modulo 2^128
+    Int128 r;
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::uint64_t p = std::uint64_t{limbs_[i]} * m + carry;
+      r.limbs_[i] = static_cast<std::uint32_t>(p);
+      carry = p >> 32;
+    }
+    return r;
+  }
+
+  bool negative() const { return (limbs_[3] >> 31) != 0; }
+
+  Int128 negated() const {
+    Int128 r;
+    for (std::size_t i = 0; i < 4; ++i) r.limbs_[i] = ~limbs_[i];
+    return r + fromInt64(1);
+  }
+
+  // Truncating division by a small positive divisor; the remainder takes the
+  // sign of the dividend.
+  void divMod(std::uint32_t d, Int128* quotient, std::int64_t* remainder) const {
+    const bool neg = negative();
+    Int128 mag = neg ? negated() : *this;
+    std::uint64_t rem = 0;
+    for (std::size_t i = 4; i-- > 0;) {
+      const std::uint64_t cur = (rem << 32) | mag.limbs_[i];
+      mag.limbs_[i] = static_cast<std::uint32_t>(cur / d);
+      rem = cur % d;
+    }
+    *quotient = neg ? mag.negated() : mag;
+    *remainder = neg ? -static_cast<std::int64_t>(rem) : static_cast<std::int64_t>(rem);
+  }
+
+  // The low 64 bits, read as two's complement.
+  std::int64_t low64() const {
+    return static_cast<std::int64_t>((std::uint64_t{limbs_[1]} << 32) | limbs_[0]);
+  }
+
+ private:
+  std::array<std::uint32_t, 4> limbs_{};
+};
+
+// The normal form of seconds * 1e6 + micros, exact, with the seconds
+// reduced modulo 2^64.
+inline ZarnTimeValue modelNormalize(std::int64_t seconds, std::int32_t micros) {
+  const Int128 total = Int128::fromInt64(seconds).timesSmall(1000000) + Int128::fromInt64(micros);
+  Int128 q;
+  std::int64_t r = 0;
+  total.divMod(1000000, &q, &r);
+  return ZarnTimeValue{q.low64(), static_cast<std::int32_t>(r)};
+}
+
+inline std::int64_t wrapAdd64(std::int64_t a, std::int64_t b) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+inline std::int64_t wrapSub64(std::int64_t a, std::int64_t b) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
+}
+inline std::int32_t wrapAdd32(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+inline std::int32_t wrapSub32(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+// Field arithmetic wraps; the normalisation that follows is exact.
+inline ZarnTimeValue modelSum(const ZarnTimeValue& a, const ZarnTimeValue& b) {
+  return modelNormalize(wrapAdd64(a.seconds, b.seconds), wrapAdd32(a.microseconds, b.microseconds));
+}
+inline ZarnTimeValue modelDifference(const ZarnTimeValue& a, const ZarnTimeValue& b) {
+  return modelNormalize(wrapSub64(a.seconds, b.seconds), wrapSub32(a.microseconds, b.microseconds));
+}
+inline std::int32_t modelCmp(const ZarnTimeValue& a, const ZarnTimeValue& b) {
+  if (a.seconds != b.seconds) return a.seconds < b.seconds ? -1 : 1;
+  if (a.microseconds != b.microseconds) return a.microseconds < b.microseconds ? -1 : 1;
+  return 0;
+}
+
+}  // namespace zarn_test
+
+#endif  // ZARN_UTIL_TESTS_TIMEMODEL_H

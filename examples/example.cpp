@@ -1,5 +1,6 @@
 // zarnUtil at work: reports stamped and ordered by time, durations, the
 // 32-bit conversion and the message keys.
+#include <zarn/util/MatrixConventionsC.h>
 #include <zarn/util/MessageKeys.h>
 #include <zarn/util/TimeValueC.h>
 
@@ -64,6 +65,32 @@ void timeValues() {
               8 * sizeof tv.tv_sec, static_cast<long long>(tv.tv_sec));
 }
 
+void printMatrix(const char* title, const float* m) {
+  std::printf("%s\n", title);
+  for (int row = 0; row < 4; ++row) {
+    std::printf("  ");
+    for (int col = 0; col < 4; ++col) std::printf(" %9.4f", static_cast<double>(m[4 * row + col]));
+    std::puts("");
+  }
+}
+
+void poseMatrices() {
+  std::puts("== Pose matrices");
+  // A quarter turn about z, then a move to (1, 2, 3).
+  const double h = 0.70710678118654752440;
+  const ZarnPose3 pose{{1.0, 2.0, 3.0}, {h, 0.0, 0.0, h}};
+  float glMatrix[16];  // column-major, as OpenGL and Eigen keep it
+  float dxMatrix[16];  // row-major
+  if (zarnPose3ToMatrixf(&pose, ZARN_MATRIX_COLUMN_MAJOR, glMatrix) != 0 ||
+      zarnPose3ToMatrixf(&pose, ZARN_MATRIX_ROW_MAJOR, dxMatrix) != 0) {
+    std::puts("conversion failed");
+    return;
+  }
+  printMatrix("column-major consumer, 16 floats printed four to a line:", glMatrix);
+  printMatrix("row-major consumer, the same matrix stored by rows:", dxMatrix);
+  std::printf("a missing pose gives status %d\n", zarnPose3ToMatrixf(nullptr, 0, glMatrix));
+}
+
 void messageKeys() {
   std::puts("== Message keys");
   std::printf("system sender: %s\n", zarn::util::messagekeys::systemSender());
@@ -74,6 +101,7 @@ void messageKeys() {
 
 int main() {
   timeValues();
+  poseMatrices();
   messageKeys();
   return 0;
 }

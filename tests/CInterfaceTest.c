@@ -1,5 +1,6 @@
 /* The C headers used from C: compiled as C99 and as C11 with every warning
  * an error, linked against the library and run. */
+#include <zarn/util/MatrixConventionsC.h>
 #include <zarn/util/TimeValueC.h>
 
 #include <stdio.h>
@@ -43,8 +44,27 @@ static void checkTimeValues(void) {
   CHECK(now.seconds > 0 && now.microseconds >= 0 && now.microseconds < 1000000);
 }
 
+static void checkPoseMatrices(void) {
+  const ZarnPose3 pose = {{1.0, 2.0, 3.0}, {1.0, 0.0, 0.0, 0.0}};
+  const double columnMajor[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+  const double rowMajor[16] = {1, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1};
+  double d[16];
+  float f[16];
+  int k;
+
+  CHECK(zarnPose3ToMatrixd(&pose, ZARN_MATRIX_COLUMN_MAJOR | ZARN_MATRIX_COLUMN_VECTORS, d) == 0);
+  for (k = 0; k < 16; ++k) CHECK(d[k] == columnMajor[k]);
+  CHECK(zarnPose3ToMatrixf(&pose, ZARN_MATRIX_ROW_MAJOR, f) == 0);
+  for (k = 0; k < 16; ++k) CHECK(f[k] == (float)rowMajor[k]);
+  CHECK(zarnPose3ToMatrixd(&pose, ZARN_MATRIX_ROW_MAJOR | ZARN_MATRIX_ROW_VECTORS, d) == 0);
+  for (k = 0; k < 16; ++k) CHECK(d[k] == columnMajor[k]);
+  CHECK(zarnPose3ToMatrixd(NULL, 0, d) == 1);
+  CHECK(zarnPose3ToMatrixf(&pose, 0, NULL) == 1);
+}
+
 int main(void) {
   checkTimeValues();
+  checkPoseMatrices();
   if (failures != 0) {
     fprintf(stderr, "%d check(s) failed\n", failures);
     return 1;

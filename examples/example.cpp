@@ -1,5 +1,6 @@
 // zarnUtil at work: reports stamped and ordered by time, durations, the
 // 32-bit conversion and the message keys.
+#include <zarn/util/AnyMap.h>
 #include <zarn/util/MatrixConventionsC.h>
 #include <zarn/util/MessageKeys.h>
 #include <zarn/util/TimeValueC.h>
@@ -91,6 +92,30 @@ void poseMatrices() {
   std::printf("a missing pose gives status %d\n", zarnPose3ToMatrixf(nullptr, 0, glMatrix));
 }
 
+void propertyMap() {
+  std::puts("== Property map");
+  zarn::util::AnyMap properties;
+  properties.set("name", std::string("front lidar"));
+  properties.set("rate_hz", 10.0);
+  properties.set("channels", 64);
+  std::printf("name %s, rate %.1f Hz, %d channels\n",
+              boost::any_cast<std::string>(properties.get("name")).c_str(),
+              boost::any_cast<double>(properties.get("rate_hz")),
+              boost::any_cast<int>(properties.get("channels")));
+
+  properties.set("rate_hz", 20.0);  // the key is present: the first value stays
+  std::printf("set of a present key keeps %.1f Hz\n",
+              boost::any_cast<double>(properties.get("rate_hz")));
+  properties.erase("rate_hz");  // replacing takes erase, then set
+  properties.set("rate_hz", 20.0);
+  std::printf("after erase and set: %.1f Hz\n", boost::any_cast<double>(properties.get("rate_hz")));
+
+  properties.erase("channels");
+  std::printf("channels present after erase: %s; get gives an empty value: %s\n",
+              properties.contains("channels") ? "yes" : "no",
+              properties.get("channels").empty() ? "yes" : "no");
+}
+
 void messageKeys() {
   std::puts("== Message keys");
   std::printf("system sender: %s\n", zarn::util::messagekeys::systemSender());
@@ -102,6 +127,7 @@ void messageKeys() {
 int main() {
   timeValues();
   poseMatrices();
+  propertyMap();
   messageKeys();
   return 0;
 }

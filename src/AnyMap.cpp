@@ -1,0 +1,85 @@
+// The property map.
+//
+// set() builds its pending entry (a key copy, then a value copy) before it
+// searches, and moves both into the new node when the key is absent. The
+// moves of std::string and boost::any cannot throw, so after the node's
+// allocation nothing can fail: each failure leaves the tree untouched, and
+// the pending copies are released by unwinding. Nothing is written with
+// operator[], which would leave a default entry behind when a copy fails.
+
+#include <zarn/util/AnyMap.h>
+
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace zarn {
+namespace util {
+
+// The lookups are inlined whole into each operation, so that a call costs
+// what the same work written in the caller costs.
+#if defined(__GNUC__)
+#define ZARN_UTIL_FLATTEN __attribute__((flatten))
+#else
+#define ZARN_UTIL_FLATTEN
+#endif
+
+static_assert(std::is_nothrow_move_constructible<std::string>::value,
+              "moving the pending key must not fail");
+static_assert(std::is_nothrow_move_constructible<boost::any>::value,
+              "moving the pending value must not fail");
+
+ZARN_UTIL_FLATTEN void AnyMap::set(const std::string& key, const boost::any& value) {
+  std::string pendingKey(key);
+  boost::any pendingValue(value);
+  // try_emplace searches for the unique insertion position, and only when
+  // the key is absent allocates a node and moves the pending copies into
+  // it; when present it touches neither, and both are destroyed here, the
+  // value first.
+  entries_.try_emplace(std::move(pendingKey), std::move(pendingValue));
+}
+
+void AnyMap::set(const char* key, const boost::any& value) {
+  if (key != nullptr) {
+    set(std::string(key), value);
+  }
+}
+
+ZARN_UTIL_FLATTEN void AnyMap::erase(const std::string& key) {
+  const auto it = entries_.find(key);
+  if (it != entries_.end()) {
+    entries_.erase(it);
+  }
+}
+
+void AnyMap::erase(const char* key) {
+  if (key != nullptr) {
+    erase(std::string(key));
+  }
+}
+
+ZARN_UTIL_FLATTEN bool AnyMap::contains(const std::string& key) const {
+  return entries_.find(key) != entries_.end();
+}
+
+bool AnyMap::contains(const char* key) const {
+  return key != nullptr && contains(std::string(key));
+}
+
+ZARN_UTIL_FLATTEN boost::any AnyMap::get(const std::string& key) const {
+  const auto it = entries_.find(key);
+  if (it == entries_.end()) {
+    return boost::any();
+  }
+  return it->second;
+}
+
+boost::any AnyMap::get(const char* key) const {
+  if (key == nullptr) {
+    return boost::any();
+  }
+  return get(std::string(key));
+}
+
+}  // namespace util
+}  // namespace zarn

@@ -1,0 +1,214 @@
+// The property map's semantics, through the string and the text overloads.
+#include <zarn/util/AnyMap.h>
+
+#include <gtest/gtest.h>
+
+#include <boost/any.hpp>
+#include <string>
+#include <utility>
+
+#include "support/HeldTypes.h"
+
+namespace {
+
+using zarn::util::AnyMap;
+using zarn_test::CopyFailure;
+using zarn_test::Counted;
+using zarn_test::FailingCopy;
+
+// Passes keys as std::string.
+struct StringKeys {
+  static std::string key(const std::string& k) { return k; }
+};
+// Passes keys as NUL-terminated texts.
+struct TextKeys {
+  static const char* key(const std::string& k) { return k.c_str(); }
+};
+
+template <typename Keys>
+class AnyMapOverloads : public testing::Test {
+ protected:
+  // The key as this overload takes it; the string stays alive in the caller.
+  static auto k(const std::string& s) { return Keys::key(s); }
+  AnyMap map_;
+};
+
+using KeyKinds = testing::Types<StringKeys, TextKeys>;
+TYPED_TEST_SUITE(AnyMapOverloads, KeyKinds);
+
+int intOf(const boost::any& a) { return boost::any_cast<int>(a); }
+
+TYPED_TEST(AnyMapOverloads, SetThenContainsAndGet) {
+  const std::string a = "alpha", b = "beta";
+  this->map_.set(this->k(a), 7);
+  EXPECT_TRUE(this->map_.contains(this->k(a)));
+  EXPECT_FALSE(this->map_.contains(this->k(b)));
+  EXPECT_EQ(intOf(this->map_.get(this->k(a))), 7);
+}
+
+TYPED_TEST(AnyMapOverloads, SetKeepsTheFirstValue) {
+  const std::string a = "alpha";
+  this->map_.set(this->k(a), 1);
+  this->map_.set(this->k(a), std::string("second"));
+  EXPECT_EQ(intOf(this->map_.get(this->k(a))), 1);
+  this->map_.erase(this->k(a));
+  EXPECT_FALSE(this->map_.contains(this->k(a)));  // there was one entry only
+}
+
+TYPED_TEST(AnyMapOverloads, EraseThenSetReplaces) {
+  const std::string a = "alpha";
+  this->map_.set(this->k(a), 1);
+  this->map_.erase(this->k(a));
+  this->map_.set(this->k(a), 2);
+  EXPECT_EQ(intOf(this->map_.get(this->k(a))), 2);
+}
+
+TYPED_TEST(AnyMapOverloads, GetOfAnAbsentKeyIsEmptyAndAddsNothing) {
+  const std::string a = "alpha";
+  EXPECT_TRUE(this->map_.get(this->k(a)).empty());
+  EXPECT_FALSE(this->map_.contains(this->k(a)));
+}
+
+TYPED_TEST(AnyMapOverloads, AnEmptyValueIsStoredLikeAnyOther) {
+  const std::string a = "alpha";
+  this->map_.set(this->k(a), boost::any());
+  EXPECT_TRUE(this->map_.contains(this->k(a)));
+  EXPECT_TRUE(this->map_.get(this->k(a)).empty());
+  this->map_.set(this->k(a), 5);
+  EXPECT_TRUE(this->map_.get(this->k(a)).empty());
+}
+
+TYPED_TEST(AnyMapOverloads, EraseOfAnAbsentKeyChangesNothing) {
+  const std::string a = "alpha", b = "beta";
+  this->map_.erase(this->k(a));  // empty map
+  this->map_.set(this->k(b), 2);
+  this->map_.erase(this->k(a));
+  EXPECT_EQ(intOf(this->map_.get(this->k(b))), 2);
+}
+
+TYPED_TEST(AnyMapOverloads, EraseLeavesEveryOtherKeyAlone) {
+  const std::string keys[] = {"", "ab", "abc", "abcd", "abd", "b", "ABC"};
+  for (int i = 0; i < 7; ++i) this->map_.set(this->k(keys[i]), i);
+  this->map_.erase(this->k(keys[2]));
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(this->map_.contains(this->k(keys[i])), i != 2) << "'" << keys[i] << "'";
+    if (i != 2) {
+      EXPECT_EQ(intOf(this->map_.get(this->k(keys[i]))), i) << "'" << keys[i] << "'";
+    }
+  }
+}
+
+TYPED_TEST(AnyMapOverloads, TheEmptyKeyAndLetterCaseAreDistinct) {
+  const std::string empty, lower = "key", upper = "KEY";
+  this->map_.set(this->k(empty), 0);
+  this->map_.set(this->k(lower), 1);
+  this->map_.set(this->k(upper), 2);
+  EXPECT_EQ(intOf(this->map_.get(this->k(empty))), 0);
+  EXPECT_EQ(intOf(this->map_.get(this->k(lower))), 1);
+  EXPECT_EQ(intOf(this->map_.get(this->k(upper))), 2);
+}
+
+TYPED_TEST(AnyMapOverloads, CopiesInAndOutAreIndependent) {
+  const std::string a = "alpha";
+  boost::any original = std::string("stored");
+  this->map_.set(this->k(a), original);
+  original = 99;
+  boost::any first = this->map_.get(this->k(a));
+  boost::any second = this->map_.get(this->k(a));
+  boost::any_cast<std::string&>(first) = "changed";
+  EXPECT_EQ(boost::any_cast<std::string>(second), "stored");
+  EXPECT_EQ(boost::any_cast<std::string>(this->map_.get(this->k(a))), "stored");
+}
+
+TYPED_TEST(AnyMapOverloads, EachCallCopiesTheHeldObjectExactlyOnce) {
+  const std::string a = "alpha";
+  const boost::any value = Counted(1);
+  Counted::copies = 0;
+  this->map_.set(this->k(a), value);  // absent
+  EXPECT_EQ(Counted::copies, 1);
+  Counted::copies = 0;
+  this->map_.set(this->k(a), value);  // present: copied, then dropped
+  EXPECT_EQ(Counted::copies, 1);
+  Counted::copies = 0;
+  const boost::any out = this->map_.get(this->k(a));
+  EXPECT_EQ(Counted::copies, 1);
+  EXPECT_EQ(boost::any_cast<const Counted&>(out).value, 1);
+  Counted::copies = 0;
+  EXPECT_TRUE(this->map_.contains(this->k(a)));
+  this->map_.erase(this->k(a));
+  EXPECT_EQ(Counted::copies, 0);
+}
+
+TYPED_TEST(AnyMapOverloads, AFailingCopyLeavesTheMapUnchanged) {
+  const std::string present = "present", absent = "absent";
+  this->map_.set(this->k(present), FailingCopy(1));
+  const boost::any value = FailingCopy(2);
+  FailingCopy::failCopies = true;
+  EXPECT_THROW(this->map_.set(this->k(absent), value), CopyFailure);
+  EXPECT_THROW(this->map_.set(this->k(present), value), CopyFailure);
+  EXPECT_THROW(this->map_.get(this->k(present)), CopyFailure);
+  FailingCopy::failCopies = false;
+  EXPECT_FALSE(this->map_.contains(this->k(absent)));
+  EXPECT_EQ(boost::any_cast<const FailingCopy&>(this->map_.get(this->k(present))).value, 1);
+}
+
+TEST(AnyMap, KeysWithAnEmbeddedNul) {
+  AnyMap map;
+  const std::string a("a", 1);
+  const std::string aNulB("a\0b", 3);
+  map.set(aNulB, 3);
+  EXPECT_TRUE(map.contains(aNulB));
+  EXPECT_FALSE(map.contains(a));
+  map.set(a, 1);
+  EXPECT_EQ(intOf(map.get(aNulB)), 3);
+  EXPECT_EQ(intOf(map.get(a)), 1);
+  // Through a text, a NUL ends the key: "a\0b" is the key "a".
+  EXPECT_EQ(intOf(map.get(aNulB.c_str())), 1);
+  map.erase(aNulB.c_str());
+  EXPECT_FALSE(map.contains(a));
+  EXPECT_TRUE(map.contains(aNulB));
+}
+
+TEST(AnyMap, TextAndStringOverloadsReachTheSameEntries) {
+  AnyMap map;
+  map.set("text", 1);
+  EXPECT_TRUE(map.contains(std::string("text")));
+  EXPECT_EQ(intOf(map.get(std::string("text"))), 1);
+  map.erase(std::string("text"));
+  EXPECT_FALSE(map.contains("text"));
+  map.set(std::string("string"), 2);
+  EXPECT_EQ(intOf(map.get("string")), 2);
+  map.erase("string");
+  EXPECT_FALSE(map.contains(std::string("string")));
+}
+
+TEST(AnyMap, ANullTextNamesNoKey) {
+  AnyMap map;
+  const char* none = nullptr;
+  map.set("", 0);
+  map.set(none, 1);
+  EXPECT_FALSE(map.contains(none));
+  EXPECT_TRUE(map.get(none).empty());
+  map.erase(none);
+  EXPECT_EQ(intOf(map.get("")), 0);  // the empty key is untouched
+}
+
+TEST(AnyMap, CopyIsDeepAndMoveEmptiesTheSource) {
+  AnyMap map;
+  map.set("a", Counted(1));
+  Counted::copies = 0;
+  AnyMap copy = map;
+  EXPECT_EQ(Counted::copies, 1);
+  copy.erase("a");
+  EXPECT_TRUE(map.contains("a"));
+
+  AnyMap moved = std::move(map);
+  Counted::copies = 0;
+  EXPECT_TRUE(moved.contains("a"));
+  EXPECT_FALSE(map.contains("a"));  // NOLINT(bugprone-use-after-move): valid but empty
+  map.set("b", 2);
+  EXPECT_EQ(intOf(map.get("b")), 2);
+  EXPECT_EQ(Counted::copies, 0);
+}
+
+}  // namespace

@@ -1,20 +1,40 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and tests zarnUtil in every
-# configuration. With arguments, runs only the named steps, in that order:
-#   scripts/test.sh native asan
-# Steps: native fma
+# configuration and runs the static checks. With arguments, runs only the
+# named steps, in that order:  scripts/test.sh native asan
+#
+#   native     gcc debug build, warnings as errors: the whole suite
+#   fma        -march=native -ffp-contract=fast in the caller's flags
+#   asan       clang, AddressSanitizer + UndefinedBehaviorSanitizer
+#   tsan       clang, ThreadSanitizer, the concurrency tests
+#   arm32      32-bit ARM cross build, the whole suite under qemu-arm
+#   arm32-fma  the same with -mfpu=neon-vfpv4 -ffp-contract=fast
+#   fuzz       each libFuzzer target for a few seconds from its seed corpus
+#   abi        the ABI against the committed baseline (libabigail)
+#   lint       clang-format and clang-tidy on src/ and include/
+#   docs       the reference manual, warnings as errors
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 
-ALL_STEPS=(native fma)
+ALL_STEPS=(native fma asan tsan arm32 arm32-fma fuzz abi lint docs)
 steps=("$@")
 ((${#steps[@]})) || steps=("${ALL_STEPS[@]}")
 
 packages=("${ZARN_BASE_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
+for step in "${steps[@]}"; do
+  case $step in
+    asan | tsan | fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    arm32 | arm32-fma) packages+=(g++-arm-linux-gnueabihf qemu-user googletest) ;;
+    abi) packages+=(abigail-tools) ;;
+    lint) packages+=(clang-format clang-tidy) ;;
+    docs) packages+=(doxygen) ;;
+  esac
+done
 ensure_packages "${packages[@]}"
 
 jobs=$(nproc)
+FUZZ_SECONDS=${FUZZ_SECONDS:-5}
 total_passed=0
 total_failed=0
 results=()
@@ -31,14 +51,16 @@ quiet() {
   fi
 }
 
+build_preset() {
+  quiet cmake --preset "$1" && quiet cmake --build --preset "$1" -j "$jobs"
+}
+
 # Configures and builds a preset, then runs its tests through ctest.
 ctest_preset() {
   local preset=$1
-  shift
-  quiet cmake --preset "$preset" || return 1
-  quiet cmake --build --preset "$preset" -j "$jobs" || return 1
+  build_preset "$preset" || return 1
   local out rc=0
-  out=$(ctest --preset "$preset" -j "$jobs" "$@" 2>&1) || rc=$?
+  out=$(ctest --preset "$preset" -j "$jobs" 2>&1) || rc=$?
   printf '%s\n' "$out" | grep -Ev '^ *([0-9]+/[0-9]+ Test +#|Start +[0-9]+:)' || true
   local line passed=0 failed=0
   line=$(printf '%s\n' "$out" | grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' | tail -n1)
@@ -48,12 +70,66 @@ ctest_preset() {
   fi
   total_passed=$((total_passed + passed))
   total_failed=$((total_failed + failed))
-  results+=("$preset: $passed passed, $failed failed")
+  results+=("$preset: $passed tests passed, $failed failed")
   return $rc
 }
 
-step_native() { log "native (gcc, debug, warnings as errors)"; ctest_preset dev; }
+step_native() { log "native: gcc, debug, warnings as errors"; ctest_preset dev; }
 step_fma() { log "native with -march=native -ffp-contract=fast"; ctest_preset fma; }
+step_asan() { log "clang with AddressSanitizer and UndefinedBehaviorSanitizer"; ctest_preset asan; }
+step_tsan() { log "clang with ThreadSanitizer: the concurrency tests"; ctest_preset tsan; }
+step_arm32() { log "32-bit ARM under qemu-arm"; ctest_preset arm32; }
+step_arm32-fma() { log "32-bit ARM with -mfpu=neon-vfpv4 -ffp-contract=fast"; ctest_preset arm32-fma; }
+
+step_fuzz() {
+  log "libFuzzer targets, ${FUZZ_SECONDS} s each"
+  build_preset fuzz || return 1
+  local target work out runs
+  for target in TimeValueFuzz MatrixFuzz AnyMapFuzz; do
+    work=build/fuzz/corpus/$target
+    mkdir -p "$work"
+    if ! out=$(build/fuzz/fuzz/$target "$work" "fuzz/corpus/$target" \
+      -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 2>&1); then
+      printf '%s\n' "$out" | tail -n 40
+      echo "$target found a failure" >&2
+      results+=("fuzz $target: FAILED")
+      return 1
+    fi
+    runs=$(printf '%s\n' "$out" | sed -n 's/^stat::number_of_executed_units: *//p')
+    echo "$target: ${runs:-?} inputs, no failure"
+    results+=("fuzz $target: ${runs:-?} inputs")
+  done
+}
+
+step_abi() {
+  log "ABI against abi/zarnUtil.abi"
+  build_preset dev || return 1
+  scripts/check-abi.sh build/dev/libzarnUtil.so
+}
+
+step_lint() {
+  log "clang-format and clang-tidy"
+  quiet cmake --preset dev || return 1
+  local files
+  mapfile -t files < <(git ls-files '*.h' '*.c' '*.cpp')
+  clang-format --dry-run -Werror "${files[@]}" || {
+    echo "run: clang-format -i \$(git ls-files '*.h' '*.c' '*.cpp')" >&2
+    return 1
+  }
+  echo "clang-format: ${#files[@]} files clean"
+  mapfile -t files < <(git ls-files 'src/*.cpp')
+  clang-tidy -p build/dev --quiet "${files[@]}" 2>&1 | grep -Ev '^[0-9]+ warnings? generated' || true
+  clang-tidy -p build/dev --quiet "${files[@]}" >/dev/null 2>&1 || return 1
+  echo "clang-tidy: src/ and include/ clean"
+}
+
+step_docs() {
+  log "reference manual"
+  quiet cmake --preset dev || return 1
+  rm -rf build/dev/docs
+  quiet cmake --build --preset dev --target docs || return 1
+  echo "manual: build/dev/docs/html/index.html"
+}
 
 start=$(date +%s)
 status=0

@@ -8,8 +8,8 @@ namespace util {
 namespace messagekeys {
 
 namespace {
-constexpr char kSystemSender[] = "ZARN";
-constexpr char kRoutingData[] = "org.zarn.system.routingdata";
+constexpr const char* kSystemSender = "ZARN";
+constexpr const char* kRoutingData = "org.zarn.system.routingdata";
 }  // namespace
 
 const char* systemSender() noexcept { return kSystemSender; }

@@ -18,11 +18,19 @@ using zarn_test::FailingCopy;
 
 // Passes keys as std::string.
 struct StringKeys {
+  static constexpr const char* kName = "StringKeys";
   static std::string key(const std::string& k) { return k; }
 };
 // Passes keys as NUL-terminated texts.
 struct TextKeys {
+  static constexpr const char* kName = "TextKeys";
   static const char* key(const std::string& k) { return k.c_str(); }
+};
+struct KeyKindName {
+  template <typename T>
+  static std::string GetName(int) {
+    return T::kName;
+  }
 };
 
 template <typename Keys>
@@ -34,7 +42,7 @@ class AnyMapOverloads : public testing::Test {
 };
 
 using KeyKinds = testing::Types<StringKeys, TextKeys>;
-TYPED_TEST_SUITE(AnyMapOverloads, KeyKinds);
+TYPED_TEST_SUITE(AnyMapOverloads, KeyKinds, KeyKindName);
 
 int intOf(const boost::any& a) { return boost::any_cast<int>(a); }
 

@@ -69,12 +69,14 @@ TEST(DummyGuard, RuntimeCastsThroughTheInterface) {
   std::unique_ptr<GuardInterface> guard(new DummyGuard);
   EXPECT_NE(dynamic_cast<DummyGuard*>(guard.get()), nullptr);
   EXPECT_EQ(dynamic_cast<Deletable*>(guard.get()), nullptr);
-  EXPECT_EQ(typeid(*guard), typeid(DummyGuard));
-  EXPECT_NE(typeid(*guard), typeid(GuardInterface));
+  const GuardInterface& viaBase = *guard;
+  EXPECT_EQ(typeid(viaBase), typeid(DummyGuard));
+  EXPECT_NE(typeid(viaBase), typeid(GuardInterface));
 
   std::unique_ptr<Deletable> plain(new Deletable);
   EXPECT_EQ(dynamic_cast<GuardInterface*>(plain.get()), nullptr);
-  EXPECT_EQ(typeid(*plain), typeid(Deletable));
+  const Deletable& object = *plain;
+  EXPECT_EQ(typeid(object), typeid(Deletable));
 }
 
 TEST(Interfaces, ShapeOfTheClasses) {

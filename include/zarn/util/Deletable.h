@@ -20,15 +20,20 @@ namespace util {
  */
 class ZARN_UTIL_API Deletable {
  public:
+  /** Makes an object with no state. */
   Deletable() = default;
 
   /** Does nothing itself; derived destructors run before it. */
   virtual ~Deletable();
 
  protected:
-  // Copying through a base reference would slice; derived classes decide.
+  /** Copy and move for derived classes only: through a base they would slice. */
+  ///@{
   Deletable(const Deletable&) = default;
+  Deletable(Deletable&&) = default;
   Deletable& operator=(const Deletable&) = default;
+  Deletable& operator=(Deletable&&) = default;
+  ///@}
 };
 
 }  // namespace util

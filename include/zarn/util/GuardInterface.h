@@ -18,6 +18,7 @@ namespace util {
  */
 class ZARN_UTIL_API GuardInterface {
  public:
+  /** Makes a guard base with no state. */
   GuardInterface() = default;
 
   /** Does nothing itself; derived destructors run before it. */
@@ -30,8 +31,13 @@ class ZARN_UTIL_API GuardInterface {
   virtual bool lock() = 0;
 
  protected:
+  /** Copy and move for derived classes only: through a base they would slice. */
+  ///@{
   GuardInterface(const GuardInterface&) = default;
+  GuardInterface(GuardInterface&&) = default;
   GuardInterface& operator=(const GuardInterface&) = default;
+  GuardInterface& operator=(GuardInterface&&) = default;
+  ///@}
 };
 
 /**
@@ -41,9 +47,15 @@ class ZARN_UTIL_API GuardInterface {
  */
 class ZARN_UTIL_API DummyGuard : public GuardInterface {
  public:
+  /** Makes a guard; there is nothing to set up. */
   DummyGuard() = default;
+  /** A stateless guard copies and moves freely. */
+  ///@{
   DummyGuard(const DummyGuard&) = default;
+  DummyGuard(DummyGuard&&) = default;
   DummyGuard& operator=(const DummyGuard&) = default;
+  DummyGuard& operator=(DummyGuard&&) = default;
+  ///@}
 
   /** Does nothing itself; GuardInterface's destructor runs after it. */
   ~DummyGuard() override;

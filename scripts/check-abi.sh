@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Compares the ABI of a built libzarnUtil.so with the committed baseline and
+# fails on any change that is not a pure addition.
+#   scripts/check-abi.sh LIBRARY            check
+#   scripts/check-abi.sh --update LIBRARY   record LIBRARY as the new baseline
+# The baseline is made from the dev preset's build (gcc, with debug info).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+baseline=abi/zarnUtil.abi
+
+if [[ ${1:-} == --update ]]; then
+  abidw --no-corpus-path --no-comp-dir-path --out-file "$baseline" "$2"
+  echo "Wrote $baseline; commit it together with the interface change."
+  exit 0
+fi
+
+lib=$1
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+rc=0
+abidiff --no-added-syms "$baseline" "$lib" >"$report" || rc=$?
+# abidiff: bit 0 an error, bit 2 an ABI change, bit 3 an incompatible one.
+if ((rc & 1)); then
+  cat "$report"
+  echo "abidiff could not compare $baseline with $lib" >&2
+  exit 1
+fi
+if ((rc == 0)) && ! grep -Eq '[1-9][0-9]* (Removed|Changed)' "$report"; then
+  abidiff "$baseline" "$lib" | grep -E 'summary' || true
+  echo "ABI: no change other than additions"
+  exit 0
+fi
+cat "$report"
+cat >&2 <<MSG
+The library's ABI changed in a way that is not a pure addition.
+If this is intended (and the SOVERSION is raised where callers break), make
+it the new baseline with
+  scripts/check-abi.sh --update $lib
+and commit $baseline.
+MSG
+exit 1

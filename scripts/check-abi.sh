@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 baseline=abi/zarnUtil.abi
 
 if [[ ${1:-} == --update ]]; then
-  abidw --no-corpus-path --no-comp-dir-path --out-file "$baseline" "$2"
+  abidw --no-corpus-path --no-comp-dir-path --no-show-locs --out-file "$baseline" "$2"
   echo "Wrote $baseline; commit it together with the interface change."
   exit 0
 fi

@@ -22,9 +22,10 @@ void reference(const ZarnPose3& p, double m[16]) {
   const double x2 = x + x, y2 = y + y, z2 = z + z;
   const double xx = x * x2, xy = x * y2, xz = x * z2, yy = y * y2, yz = y * z2, zz = z * z2;
   const double wx = x2 * w, wy = y2 * w, wz = z2 * w;
-  const double v[16] = {1 - (yy + zz), wz + xy, xz - wy, 0, xy - wz, 1 - (xx + zz), wx + yz, 0,
-                        wy + xz, yz - wx, 1 - (xx + yy), 0, p.translation.x, p.translation.y,
-                        p.translation.z, 1};
+  const double v[16] = {1 - (yy + zz),   wz + xy,         xz - wy,         0,
+                        xy - wz,         1 - (xx + zz),   wx + yz,         0,
+                        wy + xz,         yz - wx,         1 - (xx + yy),   0,
+                        p.translation.x, p.translation.y, p.translation.z, 1};
   std::memcpy(m, v, sizeof v);
 }
 

@@ -60,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   expectEqual(v, model(wrap64(Int128{a.seconds} * 2), wrap32(Int128{a.microseconds} * 2)));
 
   const int expected = a.seconds != b.seconds ? (a.seconds < b.seconds ? -1 : 1)
-                       : a.microseconds != b.microseconds ? (a.microseconds < b.microseconds ? -1 : 1)
-                                                          : 0;
+                       : a.microseconds != b.microseconds
+                           ? (a.microseconds < b.microseconds ? -1 : 1)
+                           : 0;
   if (zarnTimeValueCmp(&a, &b) != expected) std::abort();
 
   timeval tv{};

@@ -104,7 +104,8 @@ step_fuzz() {
 step_abi() {
   log "ABI against abi/zarnUtil.abi"
   build_preset dev || return 1
-  scripts/check-abi.sh build/dev/libzarnUtil.so
+  scripts/check-abi.sh build/dev/libzarnUtil.so || return 1
+  results+=("abi: no change other than additions")
 }
 
 step_lint() {
@@ -118,9 +119,13 @@ step_lint() {
   }
   echo "clang-format: ${#files[@]} files clean"
   mapfile -t files < <(git ls-files 'src/*.cpp')
-  clang-tidy -p build/dev --quiet "${files[@]}" 2>&1 | grep -Ev '^[0-9]+ warnings? generated' || true
-  clang-tidy -p build/dev --quiet "${files[@]}" >/dev/null 2>&1 || return 1
+  local out
+  if ! out=$(clang-tidy -p build/dev --quiet "${files[@]}" 2>&1); then
+    printf '%s\n' "$out" | grep -Ev '^[0-9]+ warnings? (and [0-9]+ errors? )?generated'
+    return 1
+  fi
   echo "clang-tidy: src/ and include/ clean"
+  results+=("lint: clean")
 }
 
 step_docs() {
@@ -129,6 +134,7 @@ step_docs() {
   rm -rf build/dev/docs
   quiet cmake --build --preset dev --target docs || return 1
   echo "manual: build/dev/docs/html/index.html"
+  results+=("docs: built without a warning")
 }
 
 start=$(date +%s)

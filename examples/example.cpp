@@ -58,12 +58,14 @@ void timeValues() {
   zarnTimeValueNormalize(&unnormalised);
   std::printf("{2 s, -2500000 us} normalised = %s\n", show(unnormalised).c_str());
 
-  // The timeval conversion keeps only the low 32 bits where time_t is 32 bits.
+  // The timeval conversion keeps only the low 32 bits where time_t is 32 bits
+  // wide, as on 32-bit ARM: 2^32 + 7 s becomes 7 s there.
   const ZarnTimeValue far{(std::int64_t{1} << 32) + 7, 0};
   timeval tv{};
   zarnTimeValueToStructTimeval(&tv, &far);
-  std::printf("%s as a timeval with a %zu-bit tv_sec: tv_sec %lld\n", show(far).c_str(),
-              8 * sizeof tv.tv_sec, static_cast<long long>(tv.tv_sec));
+  std::printf("%s as a timeval with this platform's %zu-bit tv_sec: tv_sec %lld%s\n",
+              show(far).c_str(), 8 * sizeof tv.tv_sec, static_cast<long long>(tv.tv_sec),
+              sizeof tv.tv_sec == 4 ? " (the low 32 bits)" : " (all 64 bits)");
 }
 
 void printMatrix(const char* title, const float* m) {

@@ -15,22 +15,19 @@ if [[ ${1:-} == --update ]]; then
 fi
 
 lib=$1
-report=$(mktemp)
-trap 'rm -f "$report"' EXIT
+# With added symbols left out, abidiff exits 0 exactly when nothing else
+# changed; otherwise bit 0 of its status means it could not compare.
 rc=0
-abidiff --no-added-syms "$baseline" "$lib" >"$report" || rc=$?
-# abidiff: bit 0 an error, bit 2 an ABI change, bit 3 an incompatible one.
-if ((rc & 1)); then
-  cat "$report"
-  echo "abidiff could not compare $baseline with $lib" >&2
-  exit 1
-fi
-if ((rc == 0)) && ! grep -Eq '[1-9][0-9]* (Removed|Changed)' "$report"; then
-  abidiff "$baseline" "$lib" | grep -E 'summary' || true
+report=$(abidiff --no-added-syms "$baseline" "$lib") || rc=$?
+if ((rc == 0)); then
   echo "ABI: no change other than additions"
   exit 0
 fi
-cat "$report"
+printf '%s\n' "$report"
+if ((rc & 1)); then
+  echo "abidiff could not compare $baseline with $lib" >&2
+  exit 1
+fi
 cat >&2 <<MSG
 The library's ABI changed in a way that is not a pure addition.
 If this is intended (and the SOVERSION is raised where callers break), make

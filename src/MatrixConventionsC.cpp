@@ -8,7 +8,7 @@
 //
 // Bit-exactness needs every product rounded on its own. The build compiles
 // this file with -ffp-contract=off -fno-fast-math after the caller's flags;
-// the checks below refuse a build where that did not take.
+// the check below refuses a build where fast math still took.
 
 #include <zarn/util/MatrixConventionsC.h>
 
@@ -16,9 +16,6 @@
 
 #if defined(__FAST_MATH__)
 #error "MatrixConventionsC.cpp must not be built with -ffast-math"
-#endif
-#if defined(__clang__)
-#pragma clang fp contract(off)
 #endif
 
 namespace {

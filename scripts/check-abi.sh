@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# Compares the ABI of a built libzarnUtil.so with the committed baseline and
+# Compares the ABI of a built libzarnUtil.so with a committed baseline and
 # fails on any change that is not a pure addition.
-#   scripts/check-abi.sh LIBRARY            check
-#   scripts/check-abi.sh --update LIBRARY   record LIBRARY as the new baseline
-# The baseline is made from the dev preset's build (gcc, with debug info).
+#   scripts/check-abi.sh BASELINE LIBRARY            check
+#   scripts/check-abi.sh --update BASELINE LIBRARY   record LIBRARY as BASELINE
+# There is a baseline for each C++ standard library, since the C++ names
+# spell std::string as it does: abi/libstdc++.abi from the dev preset's
+# build (gcc, with debug info), abi/libc++.abi from arm32-libcxx's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-baseline=abi/zarnUtil.abi
 
 if [[ ${1:-} == --update ]]; then
-  abidw --no-corpus-path --no-comp-dir-path --no-show-locs --out-file "$baseline" "$2"
-  echo "Wrote $baseline; commit it together with the interface change."
+  abidw --no-corpus-path --no-comp-dir-path --no-show-locs --out-file "$2" "$3"
+  echo "Wrote $2; commit it together with the interface change."
   exit 0
 fi
 
-lib=$1
+baseline=$1 lib=$2
 # With added symbols left out, abidiff exits 0 exactly when nothing else
 # changed; otherwise bit 0 of its status means it could not compare.
 rc=0
@@ -32,7 +33,7 @@ cat >&2 <<MSG
 The library's ABI changed in a way that is not a pure addition.
 If this is intended (and the SOVERSION is raised where callers break), make
 it the new baseline with
-  scripts/check-abi.sh --update $lib
+  scripts/check-abi.sh --update $baseline $lib
 and commit $baseline.
 MSG
 exit 1

@@ -15,7 +15,13 @@ ensure_packages() {
   echo "Installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q >/dev/null
-  apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+  if ! apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null; then
+    # Leave no package unpacked but unconfigured behind.
+    dpkg --configure -a >/dev/null 2>&1 || true
+    apt-get install -f -y -q >/dev/null 2>&1 || true
+    echo "apt-get install failed: ${missing[*]}" >&2
+    exit 1
+  fi
 }
 
 # What every build needs.

@@ -9,29 +9,44 @@
 #   tsan       clang, ThreadSanitizer, the concurrency tests
 #   arm32      32-bit ARM cross build, the whole suite under qemu-arm
 #   arm32-fma  the same with -mfpu=neon-vfpv4 -ffp-contract=fast
+#   arm32-libcxx  Android's configuration: clang, libc++, lld, ARMv7-A
+#              Thumb-2, NEON, softfp; the whole suite under qemu-arm
+#   x86-32     gcc -m32 with the default x87 math: the whole suite
+#   aarch64    64-bit ARM cross build, the whole suite under qemu-aarch64
 #   fuzz       each libFuzzer target for a few seconds from its seed corpus
-#   abi        the ABI against the committed baseline (libabigail)
+#   abi        the ABI against the committed baselines (libabigail), for
+#              libstdc++ (dev) and libc++ (arm32-libcxx)
 #   lint       clang-format and clang-tidy on src/ and include/
 #   docs       the reference manual, warnings as errors
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 
-ALL_STEPS=(native fma asan tsan arm32 arm32-fma fuzz abi lint docs)
+ALL_STEPS=(native fma asan tsan arm32 arm32-fma arm32-libcxx x86-32 aarch64 fuzz abi lint docs)
 steps=("$@")
 ((${#steps[@]})) || steps=("${ALL_STEPS[@]}")
 
 packages=("${ZARN_BASE_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
 for step in "${steps[@]}"; do
   case $step in
-    asan | tsan | fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    asan) packages+=(clang lld libclang-rt-14-dev) ;;
+    tsan | fuzz) packages+=(clang libclang-rt-14-dev) ;;
     arm32 | arm32-fma) packages+=(g++-arm-linux-gnueabihf qemu-user googletest) ;;
-    abi) packages+=(abigail-tools) ;;
-    lint) packages+=(clang-format clang-tidy) ;;
+    arm32-libcxx) packages+=(clang lld qemu-user googletest) ;;
+    x86-32) packages+=(g++-12-multilib linux-libc-dev-i386-cross googletest) ;;
+    aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
+    abi) packages+=(abigail-tools clang lld) ;;
+    lint) packages+=(git clang-format clang-tidy) ;;
     docs) packages+=(doxygen) ;;
   esac
 done
 ensure_packages "${packages[@]}"
+# The libc++ target's sysroot, unpacked from Debian's armel packages.
+for step in "${steps[@]}"; do
+  case $step in
+    arm32-libcxx | abi) scripts/armel-sysroot.sh build/sysroots/armel; break ;;
+  esac
+done
 
 jobs=$(nproc)
 FUZZ_SECONDS=${FUZZ_SECONDS:-5}
@@ -80,6 +95,9 @@ step_asan() { log "clang with AddressSanitizer and UndefinedBehaviorSanitizer"; 
 step_tsan() { log "clang with ThreadSanitizer: the concurrency tests"; ctest_preset tsan; }
 step_arm32() { log "32-bit ARM under qemu-arm"; ctest_preset arm32; }
 step_arm32-fma() { log "32-bit ARM with -mfpu=neon-vfpv4 -ffp-contract=fast"; ctest_preset arm32-fma; }
+step_arm32-libcxx() { log "ARMv7-A Thumb-2 NEON softfp, clang, libc++, lld, under qemu-arm"; ctest_preset arm32-libcxx; }
+step_x86-32() { log "32-bit x86, gcc -m32, x87 math in the caller's flags"; ctest_preset x86-32; }
+step_aarch64() { log "64-bit ARM under qemu-aarch64"; ctest_preset aarch64; }
 
 step_fuzz() {
   log "libFuzzer targets, ${FUZZ_SECONDS} s each"
@@ -102,10 +120,13 @@ step_fuzz() {
 }
 
 step_abi() {
-  log "ABI against abi/zarnUtil.abi"
+  log "ABI against abi/libstdc++.abi and abi/libc++.abi"
   build_preset dev || return 1
-  scripts/check-abi.sh build/dev/libzarnUtil.so || return 1
-  results+=("abi: no change other than additions")
+  scripts/check-abi.sh abi/libstdc++.abi build/dev/libzarnUtil.so || return 1
+  quiet cmake --preset arm32-libcxx || return 1
+  quiet cmake --build --preset arm32-libcxx --target zarnUtil -j "$jobs" || return 1
+  scripts/check-abi.sh abi/libc++.abi build/arm32-libcxx/libzarnUtil.so || return 1
+  results+=("abi: no change other than additions (libstdc++, libc++)")
 }
 
 step_lint() {
@@ -113,12 +134,20 @@ step_lint() {
   quiet cmake --preset dev || return 1
   local files
   mapfile -t files < <(git ls-files '*.h' '*.c' '*.cpp')
+  if ((${#files[@]} == 0)); then
+    echo "lint: git ls-files found no sources to check" >&2
+    return 1
+  fi
   clang-format --dry-run -Werror "${files[@]}" || {
     echo "run: clang-format -i \$(git ls-files '*.h' '*.c' '*.cpp')" >&2
     return 1
   }
   echo "clang-format: ${#files[@]} files clean"
   mapfile -t files < <(git ls-files 'src/*.cpp')
+  if ((${#files[@]} == 0)); then
+    echo "lint: git ls-files found no sources for clang-tidy" >&2
+    return 1
+  fi
   local out
   if ! out=$(clang-tidy -p build/dev --quiet "${files[@]}" 2>&1); then
     printf '%s\n' "$out" | grep -Ev '^[0-9]+ warnings? (and [0-9]+ errors? )?generated'

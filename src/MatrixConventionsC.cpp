@@ -6,9 +6,10 @@
 // a +/- b off it. That is the matrix fromPositionOrientationScale yields for
 // a unit scale, without building a whole Transform.
 //
-// Bit-exactness needs every product rounded on its own. The build compiles
-// this file with -ffp-contract=off -fno-fast-math after the caller's flags;
-// the check below refuses a build where fast math still took.
+// Bit-exactness needs every product rounded on its own, to double. The build
+// compiles this file with -ffp-contract=off -fno-fast-math (and SSE2 math on
+// 32-bit x86) after the caller's flags; the checks below refuse a build
+// where fast math or excess precision still took.
 
 #include <zarn/util/MatrixConventionsC.h>
 
@@ -16,6 +17,10 @@
 
 #if defined(__FAST_MATH__)
 #error "MatrixConventionsC.cpp must not be built with -ffast-math"
+#endif
+// Every double operation must round to double: no excess precision (x87).
+#if !defined(__FLT_EVAL_METHOD__) || __FLT_EVAL_METHOD__ != 0
+#error "MatrixConventionsC.cpp needs double arithmetic without excess precision (-mfpmath=sse)"
 #endif
 
 namespace {

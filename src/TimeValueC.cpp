@@ -60,9 +60,39 @@ void normalize(ZarnTimeValue* v) {
   v->microseconds = micros;
 }
 
+// The layout of struct timeval for a caller whose time_t is 64 bits wide:
+// glibc's with _TIME_BITS=64 on a 32-bit platform, and the platform's own on
+// a 64-bit one.
+struct Timeval64 {
+  std::int64_t tv_sec;
+  std::int64_t tv_usec;
+};
+
+// Copies without normalising; a tv_sec narrower than 64 bits keeps the low
+// bits of the seconds.
+template <typename Timeval>
+void toTimeval(Timeval* tv, const ZarnTimeValue* value) {
+  tv->tv_sec = static_cast<decltype(tv->tv_sec)>(value->seconds);
+  tv->tv_usec = static_cast<decltype(tv->tv_usec)>(value->microseconds);
+}
+
+// Widens tv_sec with its sign and takes the low 32 bits of tv_usec.
+template <typename Timeval>
+void fromTimeval(ZarnTimeValue* value, const Timeval* tv) {
+  value->seconds = static_cast<std::int64_t>(tv->tv_sec);
+  value->microseconds = static_cast<std::int32_t>(tv->tv_usec);
+  normalize(value);
+}
+
 }  // namespace
 
 extern "C" {
+
+// The entry points that TimeValueC.h routes a 64-bit-time_t caller to on a
+// 32-bit platform. They are exported on every platform, so that the
+// interface is the same everywhere.
+ZARN_UTIL_API void zarnTimeValueToStructTimeval64(Timeval64* tv, const ZarnTimeValue* value);
+ZARN_UTIL_API void zarnStructTimevalToTimeValue64(ZarnTimeValue* value, const Timeval64* tv);
 
 void zarnTimeValueNormalize(ZarnTimeValue* value) { normalize(value); }
 
@@ -94,15 +124,19 @@ std::int32_t zarnTimeValueCmp(const ZarnTimeValue* a, const ZarnTimeValue* b) {
 }
 
 void zarnTimeValueToStructTimeval(struct timeval* tv, const ZarnTimeValue* value) {
-  // Narrowing keeps the low bits of seconds where time_t is 32 bits wide.
-  tv->tv_sec = static_cast<decltype(tv->tv_sec)>(value->seconds);
-  tv->tv_usec = static_cast<decltype(tv->tv_usec)>(value->microseconds);
+  toTimeval(tv, value);
 }
 
 void zarnStructTimevalToTimeValue(ZarnTimeValue* value, const struct timeval* tv) {
-  value->seconds = static_cast<std::int64_t>(tv->tv_sec);
-  value->microseconds = static_cast<std::int32_t>(tv->tv_usec);
-  normalize(value);
+  fromTimeval(value, tv);
+}
+
+void zarnTimeValueToStructTimeval64(Timeval64* tv, const ZarnTimeValue* value) {
+  toTimeval(tv, value);
+}
+
+void zarnStructTimevalToTimeValue64(ZarnTimeValue* value, const Timeval64* tv) {
+  fromTimeval(value, tv);
 }
 
 void zarnTimeValueGetNow(ZarnTimeValue* value) {

@@ -3,6 +3,7 @@
 #include <zarn/util/MatrixConventionsC.h>
 #include <zarn/util/TimeValueC.h>
 
+#include <stddef.h>
 #include <stdio.h>
 
 static int failures = 0;
@@ -40,8 +41,30 @@ static void checkTimeValues(void) {
   zarnStructTimevalToTimeValue(&b, &tv);
   CHECK(b.seconds == -1 && b.microseconds == -500000);
 
+  /* A caller whose time_t is 32 bits wide gets the low 32 bits. */
+  a.seconds = ((int64_t)1 << 32) + 7;
+  a.microseconds = 0;
+  zarnTimeValueToStructTimeval(&tv, &a);
+  CHECK((int64_t)tv.tv_sec == (sizeof tv.tv_sec == 4 ? 7 : a.seconds));
+
   zarnTimeValueGetNow(&now);
   CHECK(now.seconds > 0 && now.microseconds >= 0 && now.microseconds < 1000000);
+}
+
+/* The record has the platform's ordinary layout of its two fields. */
+static void checkTimeValueLayout(void) {
+  struct Plain {
+    int64_t seconds;
+    int32_t microseconds;
+  };
+  CHECK(sizeof(ZarnTimeValue) == sizeof(struct Plain));
+  CHECK(offsetof(ZarnTimeValue, microseconds) == offsetof(struct Plain, microseconds));
+  CHECK(offsetof(ZarnTimeValue, microseconds) == 8);
+#if defined(__i386__)
+  CHECK(sizeof(ZarnTimeValue) == 12);
+#elif defined(__x86_64__) || defined(__arm__) || defined(__aarch64__)
+  CHECK(sizeof(ZarnTimeValue) == 16);
+#endif
 }
 
 static void checkPoseMatrices(void) {
@@ -63,6 +86,7 @@ static void checkPoseMatrices(void) {
 }
 
 int main(void) {
+  checkTimeValueLayout();
   checkTimeValues();
   checkPoseMatrices();
   if (failures != 0) {

@@ -11,13 +11,10 @@ endif()
 string(REPLACE "\n" ";" lines "${out}")
 set(actual "")
 foreach(line IN LISTS lines)
-  if(line MATCHES "^([^ ]+) ")
-    set(name "${CMAKE_MATCH_1}")
-    # llvm-nm names the version node's own symbol NODE@@NODE.
-    if(name MATCHES "^([^@]+)@@([^@]+)$" AND CMAKE_MATCH_1 STREQUAL CMAKE_MATCH_2)
-      set(name "${CMAKE_MATCH_1}")
-    endif()
-    list(APPEND actual "${name}")
+  # GNU ld defines an absolute symbol for each version node and lld does
+  # not; the library defines no other absolute symbol, so those are skipped.
+  if(line MATCHES "^([^ ]+) ([^ ]+)" AND NOT CMAKE_MATCH_2 STREQUAL "A")
+    list(APPEND actual "${CMAKE_MATCH_1}")
   endif()
 endforeach()
 list(SORT actual)

@@ -210,8 +210,8 @@ TEST(PoseToMatrix, NaNSpreadsOnlyWhereItIsUsed) {
             << "NaN in x, M(" << i << ", " << j << ")";
   }
   for (std::size_t field = 0; field < 3; ++field) {
-    ZarnPose3 p = pose(1, 2, 3, 1, 0, 0, 0);
-    (&p.translation.x)[field] = kNaN;
+    const ZarnPose3 p =
+        pose(field == 0 ? kNaN : 1, field == 1 ? kNaN : 2, field == 2 ? kNaN : 3, 1, 0, 0, 0);
     const Matrix m = toMatrixd(p, 0);
     for (std::size_t k = 0; k < 16; ++k)
       EXPECT_EQ(std::isnan(m[k]), k == 12 + field) << "element " << k;

@@ -8,11 +8,11 @@ set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-gnueabihf)
 
 # Debian installs the target's C and C++ runtime here.
-set(ZARN_UTIL_ARM_SYSROOT /usr/arm-linux-gnueabihf)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm;-L;${ZARN_UTIL_ARM_SYSROOT})
+set(ZARN_UTIL_SYSROOT /usr/arm-linux-gnueabihf)
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm;-L;${ZARN_UTIL_SYSROOT})
 
 # Header-only dependencies (Boost, Eigen) come from the host's /usr/include.
-set(CMAKE_FIND_ROOT_PATH ${ZARN_UTIL_ARM_SYSROOT})
+set(CMAKE_FIND_ROOT_PATH ${ZARN_UTIL_SYSROOT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)

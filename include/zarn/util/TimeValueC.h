@@ -27,9 +27,13 @@
  * The functions keep no state, allocate nothing and take no lock; calls on
  * distinct records may run concurrently.
  *
- * `struct timeval` is the platform's own. The library is built with the
- * platform's default `timeval`; callers must not change its layout (for
- * example with `_TIME_BITS=64` on 32-bit glibc).
+ * **`time_t` width.** `struct timeval` is the caller's own. On a 32-bit
+ * glibc platform a caller may build with a 64-bit `time_t`
+ * (`-D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64`); this header then routes the
+ * two `timeval` conversions to the library's entry points for that layout,
+ * as glibc routes its own time functions, so every caller gets the
+ * conversion that matches its `timeval`, and all 64 bits of `seconds` where
+ * its `time_t` has them.
  */
 #ifndef ZARN_UTIL_TIMEVALUEC_H
 #define ZARN_UTIL_TIMEVALUEC_H
@@ -50,9 +54,27 @@ typedef struct ZarnTimeValue {
   int32_t microseconds; /**< The part below one second, in microseconds. */
 } ZarnTimeValue;
 
-ZARN_UTIL_STATIC_ASSERT(sizeof(ZarnTimeValue) == 16, zarn_time_value_size);
+/* The platform's ordinary layout of the two fields: `microseconds` at
+ * offset 8, then padding to the alignment of `int64_t` within a record,
+ * which is 8 bytes on most platforms (size 16) and 4 on 32-bit x86 (size
+ * 12). */
 ZARN_UTIL_STATIC_ASSERT(offsetof(ZarnTimeValue, microseconds) == 8,
                         zarn_time_value_microseconds_offset);
+#if defined(__i386__)
+ZARN_UTIL_STATIC_ASSERT(sizeof(ZarnTimeValue) == 12, zarn_time_value_size);
+#else
+ZARN_UTIL_STATIC_ASSERT(sizeof(ZarnTimeValue) == 16, zarn_time_value_size);
+#endif
+
+/** @cond internal */
+/* A caller with a 64-bit time_t on a platform whose time_t is 32 bits wide
+ * by default (glibc's __USE_TIME_BITS64) calls the entry points named NAME64. */
+#if defined(__USE_TIME_BITS64) && defined(__TIMESIZE) && __TIMESIZE == 32
+#define ZARN_UTIL_TIME64_ROUTE(name) __asm__(#name "64")
+#else
+#define ZARN_UTIL_TIME64_ROUTE(name)
+#endif
+/** @endcond */
 
 /**
  * Rewrites @p value in normal form; a normalised value is left as it is.
@@ -84,19 +106,21 @@ ZARN_UTIL_API void zarnTimeValueDifference(ZarnTimeValue* a, const ZarnTimeValue
 ZARN_UTIL_API int32_t zarnTimeValueCmp(const ZarnTimeValue* a, const ZarnTimeValue* b);
 
 /**
- * Copies @p value into @p tv without normalising it. Where `tv_sec` is 32
- * bits wide only the low 32 bits of `seconds` are stored (2^32 + 7 gives
- * 7, 2^31 gives -2^31); where it is 64 bits wide all of them are.
- * `tv_usec` receives `microseconds` unchanged.
+ * Copies @p value into @p tv without normalising it. Where the caller's
+ * `tv_sec` is 32 bits wide only the low 32 bits of `seconds` are stored
+ * (2^32 + 7 gives 7, 2^31 gives -2^31); where it is 64 bits wide all of
+ * them are. `tv_usec` receives `microseconds` unchanged.
  */
-ZARN_UTIL_API void zarnTimeValueToStructTimeval(struct timeval* tv, const ZarnTimeValue* value);
+ZARN_UTIL_API void zarnTimeValueToStructTimeval(struct timeval* tv, const ZarnTimeValue* value)
+    ZARN_UTIL_TIME64_ROUTE(zarnTimeValueToStructTimeval);
 
 /**
  * Copies @p tv into @p value, widening `tv_sec` with its sign, and
  * normalises it: {tv_sec -2, tv_usec 500000} gives {-1, -500000}. Where
  * `tv_usec` is wider than 32 bits, its low 32 bits are taken.
  */
-ZARN_UTIL_API void zarnStructTimevalToTimeValue(ZarnTimeValue* value, const struct timeval* tv);
+ZARN_UTIL_API void zarnStructTimevalToTimeValue(ZarnTimeValue* value, const struct timeval* tv)
+    ZARN_UTIL_TIME64_ROUTE(zarnStructTimevalToTimeValue);
 
 /**
  * Stores the current wall-clock time, read with `gettimeofday`, in

@@ -1,6 +1,7 @@
-// The time functions against a model on native 128-bit integers: the exact
-// total in microseconds, one truncating division, the seconds reduced
-// modulo 2^64. Input: two values (8 + 4 bytes each).
+// The time functions against an oracle on native 128-bit integers: every
+// value written must be in normal form and stand for the exact result
+// modulo 2^64 s (the microseconds of a sum or difference wrapped modulo
+// 2^32 first). Input: two values (8 + 4 bytes each).
 #include <zarn/util/TimeValueC.h>
 
 #include <cstddef>
@@ -12,19 +13,17 @@ namespace {
 
 using Int128 = __int128;
 
-ZarnTimeValue model(Int128 seconds, Int128 micros) {
-  const Int128 total = seconds * 1000000 + micros;
-  const Int128 q = total / 1000000;
-  const Int128 r = total % 1000000;
-  return ZarnTimeValue{static_cast<std::int64_t>(static_cast<std::uint64_t>(q)),
-                       static_cast<std::int32_t>(r)};
-}
-
-std::int64_t wrap64(Int128 v) { return static_cast<std::int64_t>(static_cast<std::uint64_t>(v)); }
 std::int32_t wrap32(Int128 v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 
-void expectEqual(const ZarnTimeValue& a, const ZarnTimeValue& b) {
-  if (a.seconds != b.seconds || a.microseconds != b.microseconds) std::abort();
+Int128 total(Int128 seconds, Int128 micros) { return seconds * 1000000 + micros; }
+
+void expectWritten(const ZarnTimeValue& v, Int128 exact) {
+  const bool normal = v.microseconds > -1000000 && v.microseconds < 1000000 &&
+                      !(v.seconds > 0 && v.microseconds < 0) &&
+                      !(v.seconds < 0 && v.microseconds > 0);
+  const Int128 diff = total(v.seconds, v.microseconds) - exact;
+  const bool congruent = diff % 1000000 == 0 && static_cast<std::uint64_t>(diff / 1000000) == 0;
+  if (!normal || !congruent) std::abort();
 }
 
 ZarnTimeValue read(const std::uint8_t* p) {
@@ -43,21 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ZarnTimeValue v = a;
   zarnTimeValueNormalize(&v);
-  expectEqual(v, model(a.seconds, a.microseconds));
+  expectWritten(v, total(a.seconds, a.microseconds));
 
   v = a;
   zarnTimeValueSum(&v, &b);
-  expectEqual(v, model(wrap64(Int128{a.seconds} + b.seconds),
-                       wrap32(Int128{a.microseconds} + b.microseconds)));
+  expectWritten(
+      v, total(Int128{a.seconds} + b.seconds, wrap32(Int128{a.microseconds} + b.microseconds)));
 
   v = a;
   zarnTimeValueDifference(&v, &b);
-  expectEqual(v, model(wrap64(Int128{a.seconds} - b.seconds),
-                       wrap32(Int128{a.microseconds} - b.microseconds)));
+  expectWritten(
+      v, total(Int128{a.seconds} - b.seconds, wrap32(Int128{a.microseconds} - b.microseconds)));
 
   v = a;
   zarnTimeValueSum(&v, &v);
-  expectEqual(v, model(wrap64(Int128{a.seconds} * 2), wrap32(Int128{a.microseconds} * 2)));
+  expectWritten(v, total(Int128{a.seconds} * 2, wrap32(Int128{a.microseconds} * 2)));
 
   const int expected = a.seconds != b.seconds ? (a.seconds < b.seconds ? -1 : 1)
                        : a.microseconds != b.microseconds
@@ -72,6 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   zarnStructTimevalToTimeValue(&v, &tv);
-  expectEqual(v, model(static_cast<std::int64_t>(tv.tv_sec), a.microseconds));
+  expectWritten(v, total(static_cast<std::int64_t>(tv.tv_sec), a.microseconds));
   return 0;
 }

@@ -29,19 +29,29 @@ static_assert(std::is_nothrow_move_constructible<std::string>::value,
 static_assert(std::is_nothrow_move_constructible<boost::any>::value,
               "moving the pending value must not fail");
 
-ZARN_UTIL_FLATTEN void AnyMap::set(const std::string& key, const boost::any& value) {
-  std::string pendingKey(key);
+namespace {
+
+// Inserts the pending key, the one copy a set() makes of its key, with a
+// copy of value. try_emplace searches for the unique insertion position, and
+// only when the key is absent allocates a node and moves both copies into
+// it; when present it touches neither, and both are destroyed on return,
+// the value first.
+template <typename Entries>
+inline void insertPending(Entries& entries, std::string&& pendingKey, const boost::any& value) {
   boost::any pendingValue(value);
-  // try_emplace searches for the unique insertion position, and only when
-  // the key is absent allocates a node and moves the pending copies into
-  // it; when present it touches neither, and both are destroyed here, the
-  // value first.
-  entries_.try_emplace(std::move(pendingKey), std::move(pendingValue));
+  entries.try_emplace(std::move(pendingKey), std::move(pendingValue));
 }
 
-void AnyMap::set(const char* key, const boost::any& value) {
+}  // namespace
+
+ZARN_UTIL_FLATTEN void AnyMap::set(const std::string& key, const boost::any& value) {
+  insertPending(entries_, std::string(key), value);
+}
+
+// The temporary string is the key's one copy: it is moved, not copied again.
+ZARN_UTIL_FLATTEN void AnyMap::set(const char* key, const boost::any& value) {
   if (key != nullptr) {
-    set(std::string(key), value);
+    insertPending(entries_, std::string(key), value);
   }
 }
 

@@ -9,32 +9,41 @@
 #include <boost/any.hpp>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <new>
 #include <string>
 
 namespace {
 
 bool gArmed = false;
-long gCountdown = 0;  // allocations left before the one that fails
-long gLive = 0;       // blocks allocated and not yet freed
+long gCountdown = 0;     // allocations left before the one that fails
+long gLive = 0;          // blocks allocated and not yet freed
+long gAllocations = 0;   // blocks allocated in all
+std::size_t gBytes = 0;  // bytes allocated in all
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+// The replacements stay out of line, so that the compiler does not pair the
+// malloc() inside one with the delete of another and warn of a mismatch.
+__attribute__((noinline)) void* operator new(std::size_t size) {
   if (gArmed && gCountdown-- == 0) throw std::bad_alloc();
   void* p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) throw std::bad_alloc();
   ++gLive;
+  ++gAllocations;
+  gBytes += size;
   return p;
 }
 
-void operator delete(void* p) noexcept {
+__attribute__((noinline)) void operator delete(void* p) noexcept {
   if (p == nullptr) return;
   --gLive;
   std::free(p);
 }
 
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
+  operator delete(p);
+}
 
 namespace {
 
@@ -148,6 +157,44 @@ TEST(AnyMapFaultInjection, StringOverloadsOfContainsAndEraseNeverAllocate) {
   gArmed = false;
   EXPECT_TRUE(found);
   EXPECT_FALSE(map.contains(kLongKey));
+}
+
+// The allocations of one call: how many blocks, how many bytes.
+struct Allocated {
+  long blocks;
+  std::size_t bytes;
+};
+
+Allocated allocatedBy(const std::function<void()>& call) {
+  const long blocks = gAllocations;
+  const std::size_t bytes = gBytes;
+  call();
+  return Allocated{gAllocations - blocks, gBytes - bytes};
+}
+
+// set() copies the key once: an absent key costs what the same insertion
+// into a bare map costs (node, key, held value), through either overload.
+TEST(AnyMapAllocations, SetAllocatesWhatABareMapAllocates) {
+  const boost::any value = kLongText;
+  std::map<std::string, boost::any> bare;
+  const Allocated expected = allocatedBy([&] { bare.try_emplace(kLongKey, value); });
+  ASSERT_EQ(expected.blocks, 4) << "node, key, held string and its characters";
+
+  AnyMap byString;
+  const Allocated viaString = allocatedBy([&] { byString.set(kLongKey, value); });
+  EXPECT_EQ(viaString.blocks, expected.blocks);
+  EXPECT_EQ(viaString.bytes, expected.bytes);
+
+  AnyMap byText;
+  const Allocated viaText = allocatedBy([&] { byText.set(kLongKey.c_str(), value); });
+  EXPECT_EQ(viaText.blocks, expected.blocks);
+  EXPECT_EQ(viaText.bytes, expected.bytes);
+
+  // Present: the pending copies of key and value are made once and released.
+  const long live = gLive;
+  const Allocated again = allocatedBy([&] { byString.set(kLongKey, value); });
+  EXPECT_EQ(again.blocks, 3) << "key, held string and its characters";
+  EXPECT_EQ(gLive, live);
 }
 
 }  // namespace

@@ -13,10 +13,13 @@
 
 namespace {
 
+using zarn_test::congruent;
+using zarn_test::exactDifference;
+using zarn_test::exactSum;
+using zarn_test::isNormal;
 using zarn_test::modelCmp;
-using zarn_test::modelDifference;
-using zarn_test::modelNormalize;
-using zarn_test::modelSum;
+using zarn_test::normalFormOf;
+using zarn_test::totalMicros;
 
 constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
@@ -65,11 +68,13 @@ TEST(TimeValueNormalize, Table) {
       {tv(-k2p32, 1), tv(-k2p32 + 1, -999999)},
       {tv(kMax64, 999999), tv(kMax64, 999999)},
       {tv(kMin64, -999999), tv(kMin64, -999999)},
-      // Out of range: the seconds wrap, the microseconds stay exact.
+      // Out of range: the seconds wrap, then the sign fix reads them as they
+      // stand. Each result is normal and congruent modulo 2^64 s.
       {tv(kMax64, 1000000), tv(kMin64, 0)},
-      {tv(kMax64, 1500000), tv(kMin64, 500000)},
+      {tv(kMax64, 1500000), tv(kMin64 + 1, -500000)},
       {tv(kMin64, -1000000), tv(kMax64, 0)},
-      {tv(kMin64, kMin32), tv(kMax64 - 2146, -483648)},
+      {tv(kMin64, -1500000), tv(kMax64 - 1, 500000)},
+      {tv(kMin64, kMin32), tv(kMax64 - 2147, 516352)},
   };
   for (const auto& c : cases) {
     ZarnTimeValue v = c.before;
@@ -95,6 +100,10 @@ TEST(TimeValueArithmetic, SumAndDifferenceTable) {
       // Seconds wrap modulo 2^64.
       {tv(kMax64, 0), tv(1, 0), tv(kMin64, 0), tv(kMax64 - 1, 0)},
       {tv(kMin64, 0), tv(0, -1000000), tv(kMax64, 0), tv(kMin64 + 1, 0)},
+      // Exact results that fit, though the seconds field wraps on the way:
+      // kMax64 - 0.5 s, kMax64 + 0.5 s, kMin64 - 0.5 s and kMin64 + 0.5 s.
+      {tv(kMax64, 0), tv(1, -1500000), tv(kMax64 - 1, 500000), tv(kMax64, 500000)},
+      {tv(kMin64, 0), tv(1, -1500000), tv(kMin64, -500000), tv(kMin64 + 1, -500000)},
       // Microseconds of non-normalised inputs wrap modulo 2^32 before
       // normalisation: kMax32 + 1 is kMin32.
       {tv(0, kMax32), tv(0, 1), tv(-2147, -483648), tv(2147, 483646)},
@@ -119,7 +128,8 @@ TEST(TimeValueArithmetic, OneRecordAsBothOperands) {
   for (const auto& original : values) {
     ZarnTimeValue v = original;
     zarnTimeValueSum(&v, &v);
-    EXPECT_EQ(v, modelSum(original, original));
+    EXPECT_TRUE(isNormal(v)) << testing::PrintToString(v);
+    EXPECT_TRUE(congruent(v, exactSum(original, original))) << testing::PrintToString(v);
     v = original;
     zarnTimeValueDifference(&v, &v);
     EXPECT_EQ(v, tv(0, 0));
@@ -204,6 +214,16 @@ TEST(TimeValueConversion, FromTimeval) {
       {kMax32, 999999, tv(kMax32, 999999)},
       {5, -1, tv(4, 999999)},
   };
+  // Where tv_usec is wider than 32 bits only its low 32 bits count; they
+  // never carry into the seconds.
+  const std::int64_t k2p31 = std::int64_t{1} << 31;
+  const Case wide[] = {
+      {1, k2p32 + 5, tv(1, 5)},
+      {0, 3 * k2p32 - 1, tv(0, -1)},
+      {0, k2p31, tv(-2147, -483648)},
+      {7, -k2p32, tv(7, 0)},
+      {-3, k2p32 + 1500000, tv(-1, -500000)},
+  };
   for (const auto& c : cases) {
     timeval in{};
     in.tv_sec = static_cast<decltype(in.tv_sec)>(c.sec);
@@ -211,6 +231,16 @@ TEST(TimeValueConversion, FromTimeval) {
     ZarnTimeValue v = tv(99, 99);
     zarnStructTimevalToTimeValue(&v, &in);
     EXPECT_EQ(v, c.expected) << c.sec << " s, " << c.usec << " us";
+  }
+  if (sizeof(timeval::tv_usec) > 4) {
+    for (const auto& c : wide) {
+      timeval in{};
+      in.tv_sec = static_cast<decltype(in.tv_sec)>(c.sec);
+      in.tv_usec = static_cast<decltype(in.tv_usec)>(c.usec);
+      ZarnTimeValue v = tv(99, 99);
+      zarnStructTimevalToTimeValue(&v, &in);
+      EXPECT_EQ(v, c.expected) << c.sec << " s, " << c.usec << " us";
+    }
   }
 }
 
@@ -280,42 +310,78 @@ class EdgeBiasedValues {
   std::mt19937_64 rng_;
 };
 
-TEST(TimeValueModel, AgreesOnRandomAndExtremeValues) {
-  EdgeBiasedValues gen(0x5eed);
-  for (int i = 0; i < 200000; ++i) {
-    const ZarnTimeValue a = gen.value();
-    const ZarnTimeValue b = gen.value();
+// Every value written is in normal form and stands for the exact result
+// modulo 2^64 s; where that result has a single normal form (seconds in
+// range, away from the one-second band where both ends of the range meet),
+// it is that form.
+void expectModel(const ZarnTimeValue& got, const zarn_test::Int128& exact, const char* what,
+                 const ZarnTimeValue& a, const ZarnTimeValue& b) {
+  ASSERT_TRUE(isNormal(got)) << what << " of " << testing::PrintToString(a) << " and "
+                             << testing::PrintToString(b) << " gave "
+                             << testing::PrintToString(got);
+  ASSERT_TRUE(congruent(got, exact))
+      << what << " of " << testing::PrintToString(a) << " and " << testing::PrintToString(b)
+      << " gave " << testing::PrintToString(got);
+}
 
-    ZarnTimeValue n = a;
-    zarnTimeValueNormalize(&n);
-    ASSERT_EQ(n, modelNormalize(a.seconds, a.microseconds)) << testing::PrintToString(a);
+void checkAll(const ZarnTimeValue& a, const ZarnTimeValue& b) {
+  ZarnTimeValue n = a;
+  zarnTimeValueNormalize(&n);
+  expectModel(n, totalMicros(a.seconds, a.microseconds), "normalize", a, a);
 
-    ZarnTimeValue s = a;
-    zarnTimeValueSum(&s, &b);
-    ASSERT_EQ(s, modelSum(a, b)) << testing::PrintToString(a) << " + " << testing::PrintToString(b);
+  ZarnTimeValue s = a;
+  zarnTimeValueSum(&s, &b);
+  expectModel(s, exactSum(a, b), "sum", a, b);
 
-    ZarnTimeValue d = a;
-    zarnTimeValueDifference(&d, &b);
-    ASSERT_EQ(d, modelDifference(a, b))
-        << testing::PrintToString(a) << " - " << testing::PrintToString(b);
+  ZarnTimeValue d = a;
+  zarnTimeValueDifference(&d, &b);
+  expectModel(d, exactDifference(a, b), "difference", a, b);
 
-    ASSERT_EQ(zarnTimeValueCmp(&a, &b), modelCmp(a, b));
+  ASSERT_EQ(zarnTimeValueCmp(&a, &b), modelCmp(a, b));
+}
+
+TEST(TimeValueModel, EveryPairOfEdgeValues) {
+  const std::int64_t seconds[] = {0,          1,          -1,    2,      -2,     kMax64, kMin64,
+                                  kMax64 - 1, kMin64 + 1, k2p32, -k2p32, kMax32, kMin32};
+  const std::int32_t micros[] = {0,        1,        -1,       999999,   -999999,
+                                 1000000,  -1000000, 1500000,  -1500000, 1999999,
+                                 -1999999, 2000000,  -2000000, kMax32,   kMin32};
+  std::vector<ZarnTimeValue> values;
+  for (const auto s : seconds)
+    for (const auto us : micros) values.push_back(tv(s, us));
+  for (const auto& a : values) {
+    for (const auto& b : values) {
+      checkAll(a, b);
+      if (testing::Test::HasFatalFailure()) return;
+    }
   }
 }
 
-TEST(TimeValueModel, NormalFormIsStableInRange) {
+TEST(TimeValueModel, AgreesOnRandomAndExtremeValues) {
+  EdgeBiasedValues gen(0x5eed);
+  for (int i = 0; i < 200000; ++i) {
+    checkAll(gen.value(), gen.value());
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
+TEST(TimeValueModel, InRangeResultsAreExactAndStable) {
   EdgeBiasedValues gen(42);
   for (int i = 0; i < 50000; ++i) {
-    // Keep the seconds away from the wrap so that the normal form exists.
-    ZarnTimeValue v = tv(gen.seconds() / 2, gen.micros());
-    zarnTimeValueNormalize(&v);
-    EXPECT_LT(v.microseconds, 1000000);
-    EXPECT_GT(v.microseconds, -1000000);
-    EXPECT_FALSE(v.seconds > 0 && v.microseconds < 0);
-    EXPECT_FALSE(v.seconds < 0 && v.microseconds > 0);
+    // Halved seconds keep the exact results in range.
+    const ZarnTimeValue a = tv(gen.seconds() / 4, gen.micros());
+    const ZarnTimeValue b = tv(gen.seconds() / 4, gen.micros());
+    ZarnTimeValue v = a;
+    zarnTimeValueSum(&v, &b);
+    ASSERT_EQ(v, normalFormOf(exactSum(a, b)))
+        << testing::PrintToString(a) << " + " << testing::PrintToString(b);
     const ZarnTimeValue once = v;
     zarnTimeValueNormalize(&v);
     ASSERT_EQ(v, once);
+    v = a;
+    zarnTimeValueDifference(&v, &b);
+    ASSERT_EQ(v, normalFormOf(exactDifference(a, b)))
+        << testing::PrintToString(a) << " - " << testing::PrintToString(b);
   }
 }
 

@@ -1,6 +1,7 @@
-// An independent model of the time-value functions: the total of a value in
-// microseconds as an exact 128-bit integer, normalised by one truncating
-// division. Portable to targets without a native 128-bit type.
+// An independent model of the time-value functions: the exact quantity of a
+// value in microseconds as a 128-bit integer, and the two properties that
+// every written value has: it is in normal form, and it stands for the exact
+// quantity modulo 2^64 s. Portable to targets without a native 128-bit type.
 #ifndef ZARN_UTIL_TESTS_TIMEMODEL_H
 #define ZARN_UTIL_TESTS_TIMEMODEL_H
 
@@ -77,21 +78,8 @@ class Int128 {
   std::array<std::uint32_t, 4> limbs_{};
 };
 
-// The normal form of seconds * 1e6 + micros, exact, with the seconds
-// reduced modulo 2^64.
-inline ZarnTimeValue modelNormalize(std::int64_t seconds, std::int32_t micros) {
-  const Int128 total = Int128::fromInt64(seconds).timesSmall(1000000) + Int128::fromInt64(micros);
-  Int128 q;
-  std::int64_t r = 0;
-  total.divMod(1000000, &q, &r);
-  return ZarnTimeValue{q.low64(), static_cast<std::int32_t>(r)};
-}
-
 inline std::int64_t wrapAdd64(std::int64_t a, std::int64_t b) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
-}
-inline std::int64_t wrapSub64(std::int64_t a, std::int64_t b) {
-  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
 }
 inline std::int32_t wrapAdd32(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
@@ -100,13 +88,49 @@ inline std::int32_t wrapSub32(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
-// Field arithmetic wraps; the normalisation that follows is exact.
-inline ZarnTimeValue modelSum(const ZarnTimeValue& a, const ZarnTimeValue& b) {
-  return modelNormalize(wrapAdd64(a.seconds, b.seconds), wrapAdd32(a.microseconds, b.microseconds));
+// The exact quantity seconds * 1e6 + micros, in microseconds.
+inline Int128 totalMicros(std::int64_t seconds, std::int64_t micros) {
+  return Int128::fromInt64(seconds).timesSmall(1000000) + Int128::fromInt64(micros);
 }
-inline ZarnTimeValue modelDifference(const ZarnTimeValue& a, const ZarnTimeValue& b) {
-  return modelNormalize(wrapSub64(a.seconds, b.seconds), wrapSub32(a.microseconds, b.microseconds));
+
+// The exact quantity that a sum or difference stands for: the seconds
+// exactly (their wrap is a multiple of 2^64 s), the microseconds of the two
+// fields wrapped modulo 2^32 first.
+inline Int128 exactSum(const ZarnTimeValue& a, const ZarnTimeValue& b) {
+  return Int128::fromInt64(a.seconds).timesSmall(1000000) +
+         Int128::fromInt64(b.seconds).timesSmall(1000000) +
+         Int128::fromInt64(wrapAdd32(a.microseconds, b.microseconds));
 }
+inline Int128 exactDifference(const ZarnTimeValue& a, const ZarnTimeValue& b) {
+  return Int128::fromInt64(a.seconds).timesSmall(1000000) +
+         Int128::fromInt64(b.seconds).timesSmall(1000000).negated() +
+         Int128::fromInt64(wrapSub32(a.microseconds, b.microseconds));
+}
+
+// The two properties of every value a time function writes.
+inline bool isNormal(const ZarnTimeValue& v) {
+  return v.microseconds > -1000000 && v.microseconds < 1000000 &&
+         !(v.seconds > 0 && v.microseconds < 0) && !(v.seconds < 0 && v.microseconds > 0);
+}
+
+// Whether v stands for the exact quantity modulo 2^64 s: their difference
+// is a whole number of seconds, and that number is a multiple of 2^64.
+inline bool congruent(const ZarnTimeValue& v, const Int128& exact) {
+  const Int128 diff = totalMicros(v.seconds, v.microseconds) + exact.negated();
+  Int128 seconds;
+  std::int64_t rest = 0;
+  diff.divMod(1000000, &seconds, &rest);
+  return rest == 0 && seconds.low64() == 0;
+}
+
+// The normal form of an exact quantity whose seconds fit in 64 bits.
+inline ZarnTimeValue normalFormOf(const Int128& exact) {
+  Int128 q;
+  std::int64_t r = 0;
+  exact.divMod(1000000, &q, &r);
+  return ZarnTimeValue{q.low64(), static_cast<std::int32_t>(r)};
+}
+
 inline std::int32_t modelCmp(const ZarnTimeValue& a, const ZarnTimeValue& b) {
   if (a.seconds != b.seconds) return a.seconds < b.seconds ? -1 : 1;
   if (a.microseconds != b.microseconds) return a.microseconds < b.microseconds ? -1 : 1;

@@ -16,10 +16,14 @@
  *
  * **Wrapping.** No function tests ranges and none has undefined behaviour
  * for any input. The field arithmetic of a sum or difference wraps, modulo
- * 2^64 for `seconds` and 2^32 for `microseconds` (two's complement); the
- * normalisation that follows gives the normal form of the exact quantity
- * those fields stand for, with the whole seconds reduced modulo 2^64. So
- * {INT64_MAX, 1000000} normalises to {INT64_MIN, 0}. Nothing traps.
+ * 2^64 for `seconds` and 2^32 for `microseconds` (two's complement). The
+ * normalisation that follows divides the microseconds by 1000000
+ * (truncating), adds the quotient to the seconds (again modulo 2^64), then
+ * moves at most one second so that the microseconds take the sign of the
+ * seconds as they then stand. So every value written is in normal form, and
+ * it stands for the exact result modulo 2^64 seconds; when the exact result
+ * lies within +-(2^63 - 1) s, it is the exact result. {INT64_MAX, 1000000} normalises to
+ * {INT64_MIN, 0} and {INT64_MAX, 1500000} to {INT64_MIN + 1, -500000}. Nothing traps.
  *
  * **Caller's duties.** No function reports failure and none tests its
  * pointers: every argument must point to a valid record that the caller

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <boost/any.hpp>
+#include <boost/optional.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -51,6 +52,7 @@ struct Library {
   bool contains(const std::string& k) const { return map.contains(k); }
   boost::any get(const std::string& k) const { return map.get(k); }
   boost::any get(const char* k) const { return map.get(k); }
+  std::vector<std::string> keys() const { return map.keys(); }
 };
 
 struct Baseline {
@@ -70,6 +72,12 @@ struct Baseline {
     return it == map.end() ? boost::any() : it->second;
   }
   boost::any get(const char* k) const { return get(std::string(k)); }
+  std::vector<std::string> keys() const {
+    std::vector<std::string> out;
+    out.reserve(map.size());
+    for (const auto& entry : map) out.push_back(entry.first);
+    return out;
+  }
 };
 
 template <typename M>
@@ -137,6 +145,38 @@ void BM_SetAbsentThenErase(benchmark::State& state) {
   }
 }
 
+template <typename M>
+void BM_Keys(benchmark::State& state) {
+  Fixture<M> f(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(f.m.keys());
+  }
+}
+
+// A typed read: getAs<int>, against get() and boost::any_cast in the caller.
+struct GetAs {
+  static boost::optional<int> read(const AnyMap& m, const std::string& k) {
+    return m.getAs<int>(k);
+  }
+};
+struct GetThenAnyCast {
+  static boost::optional<int> read(const AnyMap& m, const std::string& k) {
+    const boost::any value = m.get(k);
+    const int* held = boost::any_cast<int>(&value);
+    return held == nullptr ? boost::optional<int>() : boost::optional<int>(*held);
+  }
+};
+
+template <typename R>
+void BM_TypedRead(benchmark::State& state) {
+  Fixture<Library> f(static_cast<std::size_t>(state.range(0)));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(R::read(f.m.map, f.present[i]));
+    if (++i == f.present.size()) i = 0;
+  }
+}
+
 // Bytes allocated per entry while filling a map.
 template <typename M>
 void BM_BytesPerEntry(benchmark::State& state) {
@@ -166,6 +206,9 @@ ZARN_BENCH_PAIR(BM_GetText);
 ZARN_BENCH_PAIR(BM_Contains);
 ZARN_BENCH_PAIR(BM_SetPresent);
 ZARN_BENCH_PAIR(BM_SetAbsentThenErase);
+ZARN_BENCH_PAIR(BM_Keys);
+BENCHMARK_TEMPLATE(BM_TypedRead, GetAs)->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK_TEMPLATE(BM_TypedRead, GetThenAnyCast)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK_TEMPLATE(BM_BytesPerEntry, Library)->Arg(1000)->Iterations(1);
 BENCHMARK_TEMPLATE(BM_BytesPerEntry, Baseline)->Arg(1000)->Iterations(1);
 

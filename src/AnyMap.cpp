@@ -91,5 +91,22 @@ boost::any AnyMap::get(const char* key) const {
   return get(std::string(key));
 }
 
+std::size_t AnyMap::size() const noexcept { return entries_.size(); }
+
+bool AnyMap::empty() const noexcept { return entries_.empty(); }
+
+// Reserved once, so that the only allocations are the vector's block and
+// each key's characters; a failure unwinds the copies made so far.
+ZARN_UTIL_FLATTEN std::vector<std::string> AnyMap::keys() const {
+  std::vector<std::string> out;
+  out.reserve(entries_.size());
+  for (const auto& entry : entries_) {
+    out.push_back(entry.first);
+  }
+  return out;
+}
+
+void AnyMap::clear() noexcept { entries_.clear(); }
+
 }  // namespace util
 }  // namespace zarn

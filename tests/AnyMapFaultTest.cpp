@@ -122,6 +122,11 @@ TEST(AnyMapFaultInjection, EveryAllocationFailureLeavesTheMapUnchanged) {
        unchanged, Blocks::kSame},
       {"erase, text key", true, [](AnyMap& m) { m.erase(kLongKey.c_str()); }, removed,
        Blocks::kFewer},
+      {"keys", true, [](AnyMap& m) { (void)m.keys(); }, unchanged, Blocks::kSame},
+      {"getAs, string key", true, [](AnyMap& m) { (void)m.getAs<std::string>(kOtherKey); },
+       unchanged, Blocks::kSame},
+      {"getAs, text key", true, [](AnyMap& m) { (void)m.getAs<std::string>(kOtherKey.c_str()); },
+       unchanged, Blocks::kSame},
   };
   for (const SweepCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <boost/any.hpp>
+#include <boost/optional.hpp>
+#include <boost/optional/optional_io.hpp>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "support/HeldTypes.h"
 
@@ -160,6 +163,70 @@ TYPED_TEST(AnyMapOverloads, AFailingCopyLeavesTheMapUnchanged) {
   EXPECT_EQ(boost::any_cast<const FailingCopy&>(this->map_.get(this->k(present))).value, 1);
 }
 
+TYPED_TEST(AnyMapOverloads, GetAsReturnsTheHeldObjectOfThatTypeOnly) {
+  const std::string i = "int", d = "double", e = "empty", absent = "absent";
+  this->map_.set(this->k(i), 7);
+  this->map_.set(this->k(d), 2.5);
+  this->map_.set(this->k(e), boost::any());
+  EXPECT_EQ(this->map_.template getAs<int>(this->k(i)), boost::optional<int>(7));
+  EXPECT_EQ(this->map_.template getAs<double>(this->k(d)), boost::optional<double>(2.5));
+  // No conversion between held types, and nothing for empty or absent.
+  EXPECT_FALSE(this->map_.template getAs<long>(this->k(i)));
+  EXPECT_FALSE(this->map_.template getAs<unsigned>(this->k(i)));
+  EXPECT_FALSE(this->map_.template getAs<int>(this->k(d)));
+  EXPECT_FALSE(this->map_.template getAs<int>(this->k(e)));
+  EXPECT_FALSE(this->map_.template getAs<int>(this->k(absent)));
+  EXPECT_EQ(this->map_.size(), 3u);
+}
+
+TYPED_TEST(AnyMapOverloads, GetAsCopiesOnceAndAFailingCopyChangesNothing) {
+  const std::string a = "alpha", b = "beta";
+  this->map_.set(this->k(a), Counted(4));
+  Counted::copies = 0;
+  const boost::optional<Counted> got = this->map_.template getAs<Counted>(this->k(a));
+  EXPECT_EQ(Counted::copies, 1);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->value, 4);
+
+  this->map_.set(this->k(b), FailingCopy(5));
+  FailingCopy::failCopies = true;
+  EXPECT_THROW(this->map_.template getAs<FailingCopy>(this->k(b)), CopyFailure);
+  FailingCopy::failCopies = false;
+  EXPECT_EQ(this->map_.size(), 2u);
+  EXPECT_EQ(this->map_.template getAs<FailingCopy>(this->k(b))->value, 5);
+}
+
+TEST(AnyMap, SizeEmptyKeysAndClear) {
+  AnyMap map;
+  EXPECT_TRUE(map.empty());
+  EXPECT_EQ(map.size(), 0u);
+  EXPECT_TRUE(map.keys().empty());
+  // The map's order: bytes compared as unsigned, a NUL like any other byte.
+  const std::string keys[] = {"b", "\xff", "a", std::string("a\0b", 3), "", "\x01", "B"};
+  for (const auto& key : keys) map.set(key, 1);
+  map.set("a", 2);  // present: no new entry
+  EXPECT_FALSE(map.empty());
+  EXPECT_EQ(map.size(), 7u);
+  const std::vector<std::string> expected = {"",  "\x01", "B", "a", std::string("a\0b", 3),
+                                             "b", "\xff"};
+  EXPECT_EQ(map.keys(), expected);
+
+  // The keys are copies: changing them changes nothing in the map.
+  std::vector<std::string> got = map.keys();
+  got[3] = "changed";
+  EXPECT_TRUE(map.contains("a"));
+  EXPECT_FALSE(map.contains("changed"));
+
+  map.erase("b");
+  EXPECT_EQ(map.size(), 6u);
+  map.clear();
+  EXPECT_TRUE(map.empty());
+  EXPECT_EQ(map.size(), 0u);
+  EXPECT_FALSE(map.contains("a"));
+  map.set("a", 3);  // usable after clear
+  EXPECT_EQ(map.getAs<int>("a"), boost::optional<int>(3));
+}
+
 TEST(AnyMap, KeysWithAnEmbeddedNul) {
   AnyMap map;
   const std::string a("a", 1);
@@ -197,6 +264,7 @@ TEST(AnyMap, ANullTextNamesNoKey) {
   map.set(none, 1);
   EXPECT_FALSE(map.contains(none));
   EXPECT_TRUE(map.get(none).empty());
+  EXPECT_FALSE(map.getAs<int>(none));
   map.erase(none);
   EXPECT_EQ(intOf(map.get("")), 0);  // the empty key is untouched
 }

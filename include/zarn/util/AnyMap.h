@@ -8,8 +8,12 @@
 #include <zarn/util/Export.h>
 
 #include <boost/any.hpp>
+#include <boost/optional.hpp>
+#include <cstddef>
 #include <map>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace zarn {
 namespace util {
@@ -27,10 +31,11 @@ namespace util {
  * value.
  *
  * **Copies.** set() copies the key and the value, exactly once each, before
- * it looks; get() returns a copy of the stored value, copying the held
- * object exactly once. No reference to a stored key or value ever leaves
- * the map. contains() and erase() with a string key copy and allocate
- * nothing.
+ * it looks; get() returns a copy of the stored value and getAs() a copy of
+ * the held object, each copying the held object exactly once; keys()
+ * returns copies of the keys. No reference or pointer to a stored key or
+ * value ever leaves the map. contains() and erase() with a string key, and
+ * size(), empty() and clear(), copy and allocate nothing.
  *
  * **Failures.** The map raises nothing of its own and catches nothing. An
  * allocation failure or an exception from the held type's copy reaches the
@@ -40,11 +45,14 @@ namespace util {
  * **Copy and move.** The implicit ones: a copy is a deep copy holding
  * copies of every key and value; a move leaves the source empty but valid.
  *
- * **Threads.** contains() and get() only read, so any number of threads
- * may call them on one map at once; set() and erase() must not run at the
- * same time as any other call on the same map.
+ * **Threads.** The const members only read, so any number of threads may
+ * call them on one map at once; set(), erase() and clear() must not run at
+ * the same time as any other call on the same map.
  *
- * Lookup, insertion and removal take logarithmic time.
+ * Lookup, insertion and removal take logarithmic time; size() and empty()
+ * constant time; keys() and clear() linear time.
+ *
+ * The header needs C++11 or later.
  */
 class ZARN_UTIL_API AnyMap {
  public:
@@ -75,6 +83,55 @@ class ZARN_UTIL_API AnyMap {
   boost::any get(const std::string& key) const;
   /** As get(const std::string&); an empty value for a null @p key. */
   boost::any get(const char* key) const;
+
+  /**
+   * Returns a copy of the object held under @p key as a `T`, copying it
+   * exactly once, or an empty optional when no entry has an equal key, the
+   * stored value is empty, or it holds a type other than `T` (no
+   * conversion: an `int` is not read as a `long`). A failing copy reaches
+   * the caller unchanged. The map is not changed.
+   * Example: after `set("rate", 20.0)`, `getAs<double>("rate")` holds 20.0
+   * and `getAs<int>("rate")` is empty.
+   */
+  template <typename T>
+  boost::optional<T> getAs(const std::string& key) const {
+    static_assert(
+        !std::is_reference<T>::value && !std::is_const<T>::value && !std::is_volatile<T>::value,
+        "getAs<T> takes the held type itself, as boost::any_cast<T>(&any) does");
+    const std::map<std::string, boost::any>::const_iterator it = entries_.find(key);
+    if (it == entries_.end()) {
+      return boost::none;
+    }
+    const T* held = boost::any_cast<T>(&it->second);
+    if (held == nullptr) {
+      return boost::none;
+    }
+    return boost::optional<T>(*held);
+  }
+  /** As getAs(const std::string&); empty for a null @p key. */
+  template <typename T>
+  boost::optional<T> getAs(const char* key) const {
+    if (key == nullptr) {
+      return boost::none;
+    }
+    return getAs<T>(std::string(key));
+  }
+
+  /** Returns the number of entries. */
+  std::size_t size() const noexcept;
+  /** Returns whether the map has no entry. */
+  bool empty() const noexcept;
+
+  /**
+   * Returns copies of every key, in the map's order: the standard less-than
+   * of strings, bytes compared as unsigned values, a NUL inside a key
+   * counting like any other byte. Example: {"b", "a", ""} gives
+   * {"", "a", "b"}. An allocation failure reaches the caller unchanged.
+   */
+  std::vector<std::string> keys() const;
+
+  /** Removes every entry. */
+  void clear() noexcept;
 
  private:
   std::map<std::string, boost::any> entries_;

@@ -1,0 +1,55 @@
+// Every public header used from a C++11 caller (the oldest standard the
+// headers support), built with every warning an error, linked and run.
+#include <zarn/util/AnyMap.h>
+#include <zarn/util/Deletable.h>
+#include <zarn/util/GuardInterface.h>
+#include <zarn/util/MatrixConventionsC.h>
+#include <zarn/util/MessageKeys.h>
+#include <zarn/util/TimeValueC.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+int failures = 0;
+
+void check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "check failed: %s\n", what);
+    ++failures;
+  }
+}
+
+}  // namespace
+
+int main() {
+  zarn::util::AnyMap map;
+  map.set("rate", 20.0);
+  map.set(std::string("name"), std::string("left"));
+  check(map.size() == 2 && !map.empty(), "size and empty");
+  check(map.getAs<double>("rate") == boost::optional<double>(20.0), "getAs of the held type");
+  check(!map.getAs<int>("rate"), "getAs of another type");
+  const std::vector<std::string> keys = map.keys();
+  check(keys.size() == 2 && keys[0] == "name" && keys[1] == "rate", "keys in order");
+  map.clear();
+  check(map.empty(), "clear");
+
+  std::unique_ptr<zarn::util::GuardInterface> guard(new zarn::util::DummyGuard);
+  check(guard->lock(), "DummyGuard locks");
+  check(std::strcmp(zarn::util::messagekeys::systemSender(), "ZARN") == 0, "system sender");
+
+  ZarnTimeValue v = {0, -1500000};
+  zarnTimeValueNormalize(&v);
+  check(v.seconds == -1 && v.microseconds == -500000, "normal form");
+  const ZarnPose3 pose = {{1.0, 2.0, 3.0}, {1.0, 0.0, 0.0, 0.0}};
+  double m[16];
+  check(zarnPose3ToMatrixd(&pose, ZARN_MATRIX_COLUMN_MAJOR, m) == 0 && m[12] == 1.0, "pose matrix");
+
+  if (failures != 0) return 1;
+  std::puts("C++11 caller: all checks passed");
+  return 0;
+}

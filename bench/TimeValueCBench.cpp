@@ -1,8 +1,9 @@
-// Time arithmetic: zarnTimeValueSum and zarnTimeValueDifference side by side
+// Time values: zarnTimeValueSum and zarnTimeValueDifference side by side
 // with glibc's timeradd and timersub, each called out of line on the same
 // normalised operands (stamps and durations of zero or more seconds, which
 // are all that timeradd handles), and zarnTimeValueNormalize of values
-// already in normal form.
+// already in normal form; the text forms side by side with the C library
+// writing and reading the same texts.
 //
 // With --instructions N (no benchmarks run), the program instead calls each
 // function N times, for counting instructions under callgrind:
@@ -16,9 +17,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -94,6 +98,107 @@ void BM_Normalize_NormalValue(benchmark::State& s) {
       [](ZarnTimeValue* a, const ZarnTimeValue*) { zarnTimeValueNormalize(a); });
 }
 
+// ---- Text: the stamps of the operands above, 1024 of them.
+
+constexpr std::size_t kTexts = 1024;
+
+void BM_Format_Library(benchmark::State& state) {
+  const auto& as = operands().a;
+  char text[ZARN_TIME_VALUE_TEXT_SIZE];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zarnTimeValueFormat(text, sizeof text, &as[i]));
+    benchmark::ClobberMemory();
+    i = (i + 1) & (kTexts - 1);
+  }
+}
+void BM_Format_snprintf(benchmark::State& state) {
+  const auto& as = operands().a;
+  char text[ZARN_TIME_VALUE_TEXT_SIZE];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%lld.%06d",
+                                           static_cast<long long>(as[i].seconds),
+                                           static_cast<int>(as[i].microseconds)));
+    benchmark::ClobberMemory();
+    i = (i + 1) & (kTexts - 1);
+  }
+}
+
+void BM_FormatUtc_Library(benchmark::State& state) {
+  const auto& as = operands().a;
+  char text[ZARN_TIME_VALUE_TEXT_SIZE];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zarnTimeValueFormatUtc(text, sizeof text, &as[i]));
+    benchmark::ClobberMemory();
+    i = (i + 1) & (kTexts - 1);
+  }
+}
+// gmtime_r, strftime for the date and time, snprintf for the fraction.
+void BM_FormatUtc_strftime(benchmark::State& state) {
+  const auto& as = operands().a;
+  char text[ZARN_TIME_VALUE_TEXT_SIZE];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const auto t = static_cast<std::time_t>(as[i].seconds);
+    std::tm parts;
+    gmtime_r(&t, &parts);
+    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
+    benchmark::DoNotOptimize(
+        std::snprintf(text + n, sizeof text - n, ".%06dZ", static_cast<int>(as[i].microseconds)));
+    benchmark::ClobberMemory();
+    i = (i + 1) & (kTexts - 1);
+  }
+}
+
+const std::vector<std::string>& decimalTexts() {
+  static const std::vector<std::string> texts = [] {
+    std::vector<std::string> out;
+    char text[ZARN_TIME_VALUE_TEXT_SIZE];
+    for (std::size_t i = 0; i < kTexts; ++i) {
+      zarnTimeValueFormat(text, sizeof text, &operands().a[i]);
+      out.emplace_back(text);
+    }
+    return out;
+  }();
+  return texts;
+}
+
+void BM_Parse_Library(benchmark::State& state) {
+  const auto& texts = decimalTexts();
+  ZarnTimeValue v;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zarnTimeValueParse(&v, texts[i].c_str()));
+    benchmark::DoNotOptimize(v);
+    i = (i + 1) & (kTexts - 1);
+  }
+}
+// strtoll for the whole seconds, then the six fraction digits by hand.
+void BM_Parse_strtoll(benchmark::State& state) {
+  const auto& texts = decimalTexts();
+  ZarnTimeValue v;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    char* end = nullptr;
+    v.seconds = std::strtoll(texts[i].c_str(), &end, 10);
+    std::int32_t micros = 0;
+    if (*end == '.') {
+      for (const char* p = end + 1; *p >= '0' && *p <= '9'; ++p) micros = micros * 10 + (*p - '0');
+    }
+    v.microseconds = micros;
+    benchmark::DoNotOptimize(v);
+    i = (i + 1) & (kTexts - 1);
+  }
+}
+
+BENCHMARK(BM_Format_Library);
+BENCHMARK(BM_Format_snprintf);
+BENCHMARK(BM_FormatUtc_Library);
+BENCHMARK(BM_FormatUtc_strftime);
+BENCHMARK(BM_Parse_Library);
+BENCHMARK(BM_Parse_strtoll);
 BENCHMARK(BM_Sum_Library);
 BENCHMARK(BM_Sum_timeradd);
 BENCHMARK(BM_Difference_Library);

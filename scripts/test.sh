@@ -103,7 +103,7 @@ step_fuzz() {
   log "libFuzzer targets, ${FUZZ_SECONDS} s each"
   build_preset fuzz || return 1
   local target work out runs
-  for target in TimeValueFuzz MatrixFuzz AnyMapFuzz; do
+  for target in TimeValueFuzz TimeTextFuzz MatrixFuzz AnyMapFuzz; do
     work=build/fuzz/corpus/$target
     mkdir -p "$work"
     if ! out=$(build/fuzz/fuzz/$target "$work" "fuzz/corpus/$target" \

@@ -20,7 +20,10 @@
 
 #include <zarn/util/TimeValueC.h>
 
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -138,6 +141,162 @@ void fromTimeval(ZarnTimeValue* value, const Timeval* tv) {
   normalize(value);
 }
 
+// The layout of struct timespec for a caller whose time_t is 64 bits wide.
+// On a 32-bit platform glibc's tv_nsec is a long beside 32 bits of padding;
+// written as one int64_t it stays correct on either byte order, and read
+// back through a long it yields just the caller's tv_nsec.
+struct Timespec64 {
+  std::int64_t tv_sec;
+  std::int64_t tv_nsec;
+};
+
+constexpr std::int32_t kNanosPerMicro = 1000;
+constexpr std::int64_t kNanosPerSecond = 1000000000;
+
+// Copies without normalising: tv_sec as for timeval, tv_nsec = micros * 1000,
+// wrapping where tv_nsec is 32 bits wide.
+template <typename Timespec>
+void toTimespec(Timespec* ts, const ZarnTimeValue* value) {
+  ts->tv_sec = static_cast<decltype(ts->tv_sec)>(value->seconds);
+  const auto nanos = static_cast<std::int64_t>(value->microseconds) * kNanosPerMicro;
+  ts->tv_nsec = static_cast<decltype(ts->tv_nsec)>(static_cast<long>(nanos));
+}
+
+// Carries the whole seconds of the nanoseconds, truncates the rest toward
+// zero to microseconds, then normalises.
+void fromSecondsAndNanos(ZarnTimeValue* value, std::int64_t seconds, std::int64_t nanos) {
+  std::int64_t s = wrapAdd64(seconds, nanos / kNanosPerSecond);
+  auto micros = static_cast<std::int32_t>((nanos % kNanosPerSecond) / kNanosPerMicro);
+  fixSigns(s, micros);
+  value->seconds = s;
+  value->microseconds = micros;
+}
+
+template <typename Timespec>
+void fromTimespec(ZarnTimeValue* value, const Timespec* ts) {
+  fromSecondsAndNanos(value, static_cast<std::int64_t>(ts->tv_sec), static_cast<long>(ts->tv_nsec));
+}
+
+// ---- Text -----------------------------------------------------------------
+
+constexpr const char* kDigitPairs =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes v (< 100) as two digits.
+inline char* putTwo(char* p, std::uint32_t v) {
+  std::memcpy(p, kDigitPairs + std::size_t{2} * v, 2);
+  return p + 2;
+}
+
+// Writes v (< 10^6) as six digits.
+inline char* putSix(char* p, std::uint32_t v) {
+  p = putTwo(p, v / 10000);
+  p = putTwo(p, v / 100 % 100);
+  return putTwo(p, v % 100);
+}
+
+// Writes v in decimal without leading zeros; returns the end.
+char* putDecimal(char* p, std::uint64_t v) {
+  std::array<char, 20> digits{};
+  char* const end = digits.data() + digits.size();
+  char* d = end;
+  while (v >= 100) {
+    d -= 2;
+    std::memcpy(d, kDigitPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    d -= 2;
+    std::memcpy(d, kDigitPairs + 2 * v, 2);
+  } else {
+    *--d = static_cast<char>('0' + v);
+  }
+  const auto n = static_cast<std::size_t>(end - d);
+  std::memcpy(p, d, n);
+  return p + n;
+}
+
+// Copies the text built in a local buffer out, NUL included, if it fits.
+int emit(char* text, std::size_t size, const char* built, const char* end) {
+  const auto length = static_cast<std::size_t>(end - built);
+  if (size <= length) return 1;
+  std::memcpy(text, built, length);
+  text[length] = '\0';
+  return 0;
+}
+
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads exactly n digits at p into *out.
+bool readDigits(const char* p, int n, std::uint32_t* out) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!isDigit(p[i])) return false;
+    v = v * 10 + static_cast<std::uint32_t>(p[i] - '0');
+  }
+  *out = v;
+  return true;
+}
+
+// Reads one to max digits of a fraction as microseconds (digits past the
+// sixth dropped); returns the end, or nullptr when there is no digit or
+// more than max.
+const char* readFraction(const char* p, int max, std::int32_t* micros) {
+  std::int32_t v = 0;
+  int n = 0;
+  for (; isDigit(*p); ++p, ++n) {
+    if (n == max) return nullptr;
+    if (n < 6) v = v * 10 + (*p - '0');
+  }
+  if (n == 0) return nullptr;
+  for (int k = n; k < 6; ++k) v *= 10;
+  *micros = v;
+  return p;
+}
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and
+// back (the algorithms of H. Hinnant's chrono-compatible date library).
+std::int64_t daysFromCivil(std::int64_t year, std::uint32_t month, std::uint32_t day) {
+  year -= month <= 2 ? 1 : 0;
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const auto yoe = static_cast<std::uint32_t>(year - era * 400);
+  const std::uint32_t doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const std::uint32_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+struct Civil {
+  std::int64_t year;
+  std::uint32_t month;
+  std::uint32_t day;
+};
+
+Civil civilFromDays(std::int64_t days) {
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const auto doe = static_cast<std::uint32_t>(days - era * 146097);
+  const std::uint32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::uint32_t mp = (5 * doy + 2) / 153;
+  const std::uint32_t day = doy - (153 * mp + 2) / 5 + 1;
+  const std::uint32_t month = mp < 10 ? mp + 3 : mp - 9;
+  return Civil{static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
+bool isLeapYear(std::int64_t y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
+
+std::uint32_t daysInMonth(std::int64_t year, std::uint32_t month) {
+  static const std::uint8_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+// 0000-01-01T00:00:00Z and 10000-01-01T00:00:00Z in seconds since the epoch.
+constexpr std::int64_t kFirstUtcSecond = -62167219200;
+constexpr std::int64_t kEndUtcSecond = 253402300800;
+
 }  // namespace
 
 extern "C" {
@@ -147,6 +306,8 @@ extern "C" {
 // interface is the same everywhere.
 ZARN_UTIL_API void zarnTimeValueToStructTimeval64(Timeval64* tv, const ZarnTimeValue* value);
 ZARN_UTIL_API void zarnStructTimevalToTimeValue64(ZarnTimeValue* value, const Timeval64* tv);
+ZARN_UTIL_API void zarnTimeValueToStructTimespec64(Timespec64* ts, const ZarnTimeValue* value);
+ZARN_UTIL_API void zarnStructTimespecToTimeValue64(ZarnTimeValue* value, const Timespec64* ts);
 
 void zarnTimeValueNormalize(ZarnTimeValue* value) {
   // A value in normal form is left as it is. The sign test is exact but for
@@ -211,6 +372,159 @@ void zarnTimeValueGetNow(ZarnTimeValue* value) {
   struct timeval now = {};
   (void)gettimeofday(&now, nullptr);
   zarnStructTimevalToTimeValue(value, &now);
+}
+
+void zarnTimeValueGetMonotonic(ZarnTimeValue* value) {
+  struct timespec now = {};
+  (void)clock_gettime(CLOCK_MONOTONIC, &now);
+  fromTimespec(value, &now);
+}
+
+void zarnTimeValueToStructTimespec(struct timespec* ts, const ZarnTimeValue* value) {
+  toTimespec(ts, value);
+}
+
+void zarnStructTimespecToTimeValue(ZarnTimeValue* value, const struct timespec* ts) {
+  fromTimespec(value, ts);
+}
+
+void zarnTimeValueToStructTimespec64(Timespec64* ts, const ZarnTimeValue* value) {
+  toTimespec(ts, value);
+}
+
+void zarnStructTimespecToTimeValue64(ZarnTimeValue* value, const Timespec64* ts) {
+  fromTimespec(value, ts);
+}
+
+int zarnTimeValueFormat(char* text, size_t size, const ZarnTimeValue* value) {
+  if (text == nullptr || value == nullptr) return 1;
+  ZarnTimeValue v = *value;
+  normalize(&v);
+  std::array<char, ZARN_TIME_VALUE_TEXT_SIZE> built{};
+  char* p = built.data();
+  const bool negative = v.seconds < 0 || v.microseconds < 0;
+  // The magnitude in the unsigned domain, where -INT64_MIN is defined.
+  auto whole = static_cast<std::uint64_t>(v.seconds);
+  auto fraction = static_cast<std::uint32_t>(v.microseconds);
+  if (negative) {
+    *p++ = '-';
+    whole = 0 - whole;
+    fraction = 0 - fraction;
+  }
+  p = putDecimal(p, whole);
+  *p++ = '.';
+  p = putSix(p, fraction);
+  return emit(text, size, built.data(), p);
+}
+
+int zarnTimeValueParse(ZarnTimeValue* value, const char* text) {
+  if (value == nullptr || text == nullptr) return 1;
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  if (!isDigit(*p)) return 1;
+  // The magnitude of the whole seconds, refusing more than 2^63 (which fits
+  // only with a minus).
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;
+  std::uint64_t whole = 0;
+  for (; isDigit(*p); ++p) {
+    const auto digit = static_cast<std::uint64_t>(*p - '0');
+    if (whole > (kLimit - digit) / 10) return 1;
+    whole = whole * 10 + digit;
+  }
+  std::int32_t micros = 0;
+  if (*p == '.') {
+    p = readFraction(p + 1, 6, &micros);
+    if (p == nullptr) return 1;
+  }
+  if (*p != '\0') return 1;
+  if (whole == kLimit && !negative) return 1;
+  // Both fields take the quantity's sign: the normal form as it stands.
+  value->seconds = static_cast<std::int64_t>(negative ? 0 - whole : whole);
+  value->microseconds = negative ? -micros : micros;
+  return 0;
+}
+
+int zarnTimeValueFormatUtc(char* text, size_t size, const ZarnTimeValue* stamp) {
+  if (text == nullptr || stamp == nullptr) return 1;
+  ZarnTimeValue v = *stamp;
+  normalize(&v);
+  // Whole seconds toward the past, and the microseconds after them.
+  std::int64_t seconds = v.seconds;
+  std::int32_t micros = v.microseconds;
+  if (micros < 0) {
+    seconds -= 1;  // v.seconds <= 0 here, so this cannot wrap
+    micros += kMicrosPerSecond;
+  }
+  if (seconds < kFirstUtcSecond || seconds >= kEndUtcSecond) return 1;
+  const std::int64_t shifted = seconds - kFirstUtcSecond;  // non-negative from here
+  const std::int64_t days = shifted / kSecondsPerDay + kFirstUtcSecond / kSecondsPerDay;
+  const auto secondOfDay = static_cast<std::uint32_t>(shifted % kSecondsPerDay);
+  const Civil date = civilFromDays(days);
+  const auto year = static_cast<std::uint32_t>(date.year);
+
+  std::array<char, ZARN_TIME_VALUE_TEXT_SIZE> built{};
+  char* p = putTwo(built.data(), year / 100);
+  p = putTwo(p, year % 100);
+  *p++ = '-';
+  p = putTwo(p, date.month);
+  *p++ = '-';
+  p = putTwo(p, date.day);
+  *p++ = 'T';
+  p = putTwo(p, secondOfDay / 3600);
+  *p++ = ':';
+  p = putTwo(p, secondOfDay / 60 % 60);
+  *p++ = ':';
+  p = putTwo(p, secondOfDay % 60);
+  *p++ = '.';
+  p = putSix(p, static_cast<std::uint32_t>(micros));
+  *p++ = 'Z';
+  return emit(text, size, built.data(), p);
+}
+
+int zarnTimeValueParseUtc(ZarnTimeValue* stamp, const char* text) {
+  if (stamp == nullptr || text == nullptr) return 1;
+  const char* p = text;
+  std::uint32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (!readDigits(p, 4, &year) || p[4] != '-' || !readDigits(p + 5, 2, &month) || p[7] != '-' ||
+      !readDigits(p + 8, 2, &day) || (p[10] != 'T' && p[10] != 't') ||
+      !readDigits(p + 11, 2, &hour) || p[13] != ':' || !readDigits(p + 14, 2, &minute) ||
+      p[16] != ':' || !readDigits(p + 17, 2, &second)) {
+    return 1;
+  }
+  p += 19;
+  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
+      minute > 59 || second > 59) {
+    return 1;
+  }
+  std::int32_t micros = 0;
+  if (*p == '.') {
+    p = readFraction(p + 1, 9, &micros);
+    if (p == nullptr) return 1;
+  }
+  std::int64_t offset = 0;
+  if (*p == 'Z' || *p == 'z') {
+    ++p;
+  } else if (*p == '+' || *p == '-') {
+    std::uint32_t offsetHours = 0, offsetMinutes = 0;
+    if (!readDigits(p + 1, 2, &offsetHours) || p[3] != ':' ||
+        !readDigits(p + 4, 2, &offsetMinutes) || offsetHours > 23 || offsetMinutes > 59) {
+      return 1;
+    }
+    offset = std::int64_t{offsetHours} * 3600 + std::int64_t{offsetMinutes} * 60;
+    if (*p == '-') offset = -offset;
+    p += 6;
+  } else {
+    return 1;
+  }
+  if (*p != '\0') return 1;
+  // Local time minus its offset is UTC; the fraction counts forward.
+  std::int64_t seconds = daysFromCivil(year, month, day) * kSecondsPerDay +
+                         std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second - offset;
+  fixSigns(seconds, micros);
+  stamp->seconds = seconds;
+  stamp->microseconds = micros;
+  return 0;
 }
 
 }  // extern "C"

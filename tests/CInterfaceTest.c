@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 #include <stdio.h>
+#include <string.h>
 
 static int failures = 0;
 
@@ -46,6 +47,20 @@ static void checkTimeValues(void) {
   a.microseconds = 0;
   zarnTimeValueToStructTimeval(&tv, &a);
   CHECK((int64_t)tv.tv_sec == (sizeof tv.tv_sec == 4 ? 7 : a.seconds));
+
+  {
+    char text[ZARN_TIME_VALUE_TEXT_SIZE];
+    ZarnTimeValue parsed = {0, 0};
+    const ZarnTimeValue stamp = {-1, -500000};
+    CHECK(zarnTimeValueFormat(text, sizeof text, &stamp) == 0 && strcmp(text, "-1.500000") == 0);
+    CHECK(zarnTimeValueParse(&parsed, text) == 0 && parsed.seconds == -1 &&
+          parsed.microseconds == -500000);
+    CHECK(zarnTimeValueFormatUtc(text, sizeof text, &stamp) == 0 &&
+          strcmp(text, "1969-12-31T23:59:58.500000Z") == 0);
+    CHECK(zarnTimeValueParseUtc(&parsed, "1970-01-01T00:00:00Z") == 0 && parsed.seconds == 0);
+    zarnTimeValueGetMonotonic(&parsed);
+    CHECK(parsed.microseconds >= 0 && parsed.microseconds < 1000000);
+  }
 
   zarnTimeValueGetNow(&now);
   CHECK(now.seconds > 0 && now.microseconds >= 0 && now.microseconds < 1000000);

@@ -5,8 +5,10 @@
 #include <zarn/util/GuardInterface.h>
 #include <zarn/util/MatrixConventionsC.h>
 #include <zarn/util/MessageKeys.h>
+#include <zarn/util/TimeValue.h>
 #include <zarn/util/TimeValueC.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -48,6 +50,15 @@ int main() {
   const ZarnPose3 pose = {{1.0, 2.0, 3.0}, {1.0, 0.0, 0.0, 0.0}};
   double m[16];
   check(zarnPose3ToMatrixd(&pose, ZARN_MATRIX_COLUMN_MAJOR, m) == 0 && m[12] == 1.0, "pose matrix");
+
+  const zarn::util::TimeValue t(0, -1500000);
+  check(t.seconds() == -1 && t.microseconds() == -500000, "TimeValue normalises");
+  check((t + t).toString() == "-3.000000", "TimeValue arithmetic and text");
+  check(zarn::util::TimeValue::fromChrono(std::chrono::milliseconds(1500)).toChrono() ==
+            std::chrono::microseconds(1500000),
+        "TimeValue and std::chrono");
+  check(zarn::util::TimeValue::parseUtc("1970-01-01T00:00:00Z") == zarn::util::TimeValue(),
+        "TimeValue parses UTC");
 
   if (failures != 0) return 1;
   std::puts("C++11 caller: all checks passed");

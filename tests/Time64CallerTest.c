@@ -1,11 +1,13 @@
 /* A caller built with a 64-bit time_t (_TIME_BITS=64), which on 32-bit glibc
- * platforms has a struct timeval of 16 bytes where the library's own has 8:
- * the header must route its conversions to the entry points for its layout. */
+ * platforms has a struct timeval and struct timespec of 16 bytes where the
+ * library's own have 8: the header must route its conversions to the entry
+ * points for its layout. */
 #include <zarn/util/TimeValueC.h>
 
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
 
 static int failures = 0;
 
@@ -60,6 +62,68 @@ static void checkFromTimeval(int64_t sec, int64_t usec, int64_t seconds, int32_t
   CHECK(guardIntact(&g));
 }
 
+/* A timespec followed by guard bytes. */
+typedef struct GuardedSpec {
+  struct timespec ts;
+  unsigned char guard[16];
+} GuardedSpec;
+
+static int specGuardIntact(const GuardedSpec* g) {
+  size_t i;
+  for (i = 0; i < sizeof g->guard; ++i) {
+    if (g->guard[i] != 0xA5) return 0;
+  }
+  return 1;
+}
+
+static void checkTimespec(void) {
+  const int64_t big = ((int64_t)1 << 40) + 3;
+  const ZarnTimeValue value = {big, -250000};
+  ZarnTimeValue back = {0, 0};
+  GuardedSpec g;
+  memset(&g, 0xA5, sizeof g);
+  zarnTimeValueToStructTimespec(&g.ts, &value);
+  CHECK((int64_t)g.ts.tv_sec == big);
+  CHECK(g.ts.tv_nsec == -250000000L);
+  CHECK(specGuardIntact(&g));
+  zarnStructTimespecToTimeValue(&back, &g.ts);
+  CHECK(back.seconds == big - 1 && back.microseconds == 750000);
+
+  memset(&g, 0xA5, sizeof g);
+  g.ts.tv_sec = (time_t)(-big);
+  g.ts.tv_nsec = 500000999L;
+  zarnStructTimespecToTimeValue(&back, &g.ts);
+  CHECK(back.seconds == -big + 1 && back.microseconds == -500000);
+  CHECK(specGuardIntact(&g));
+}
+
+/* The UTC text against gmtime_r over the years 0000 to 9999, which a 64-bit
+ * time_t holds on every platform. */
+static void checkUtcAgainstGmtime(void) {
+  const int64_t first = -62167219200LL, end = 253402300800LL;
+  const int64_t step = 86400LL * 365 / 7 + 4321; /* wanders through days and times */
+  int64_t s;
+  for (s = first; s < end; s += step) {
+    const ZarnTimeValue stamp = {s, 0};
+    const time_t t = (time_t)s;
+    struct tm parts;
+    char expected[64];
+    char text[ZARN_TIME_VALUE_TEXT_SIZE];
+    if (gmtime_r(&t, &parts) == NULL) {
+      CHECK(!"gmtime_r failed");
+      return;
+    }
+    snprintf(expected, sizeof expected, "%04d-%02d-%02dT%02d:%02d:%02d.000000Z",
+             parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min,
+             parts.tm_sec);
+    if (zarnTimeValueFormatUtc(text, sizeof text, &stamp) != 0 || strcmp(text, expected) != 0) {
+      fprintf(stderr, "%lld: %s, expected %s\n", (long long)s, text, expected);
+      ++failures;
+      return;
+    }
+  }
+}
+
 int main(void) {
   const int64_t big = (int64_t)1 << 40;
   CHECK(sizeof(time_t) == 8);
@@ -78,6 +142,9 @@ int main(void) {
   /* tv_usec is 64 bits wide here: its low 32 bits are taken. */
   checkFromTimeval(1, ((int64_t)1 << 32) + 5, 1, 5);
   checkFromTimeval(0, ((int64_t)3 << 32) - 1, 0, -1);
+
+  checkTimespec();
+  checkUtcAgainstGmtime();
 
   if (failures != 0) {
     fprintf(stderr, "%d check(s) failed\n", failures);

@@ -25,16 +25,26 @@
  * lies within +-(2^63 - 1) s, it is the exact result. {INT64_MAX, 1000000} normalises to
  * {INT64_MIN, 0} and {INT64_MAX, 1500000} to {INT64_MIN + 1, -500000}. Nothing traps.
  *
- * **Caller's duties.** No function reports failure and none tests its
- * pointers: every argument must point to a valid record that the caller
- * owns for the length of the call. Passing a null pointer is undefined.
+ * **Caller's duties.** The arithmetic, conversion and clock functions report
+ * no failure and test no pointer: every argument must point to a valid
+ * record that the caller owns for the length of the call, and passing a
+ * null pointer is undefined. The text functions are the exception: they
+ * return a status, 0 for success and 1 for failure (a null pointer among
+ * them), and on failure write nothing.
+ *
+ * **Clocks.** zarnTimeValueGetNow() reads the wall clock: use it for time
+ * stamps that other systems must understand. It jumps when the clock is set.
+ * zarnTimeValueGetMonotonic() reads a clock that never jumps, from an
+ * arbitrary origin: use it for ages, intervals and timeouts within one boot
+ * of one machine.
  * The functions keep no state, allocate nothing and take no lock; calls on
  * distinct records may run concurrently.
  *
- * **`time_t` width.** `struct timeval` is the caller's own. On a 32-bit
- * glibc platform a caller may build with a 64-bit `time_t`
- * (`-D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64`); this header then routes the
- * two `timeval` conversions to the library's entry points for that layout,
+ * **`time_t` width.** `struct timeval` and `struct timespec` are the
+ * caller's own. On a 32-bit glibc platform a caller may build with a 64-bit
+ * `time_t` (`-D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64`); this header then
+ * routes the `timeval` and `timespec` conversions to the library's entry
+ * points for that layout,
  * as glibc routes its own time functions, so every caller gets the
  * conversion that matches its `timeval`, and all 64 bits of `seconds` where
  * its `time_t` has them.
@@ -45,6 +55,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <sys/time.h>
+#include <time.h>
 
 #include <zarn/util/Export.h>
 
@@ -132,6 +143,86 @@ ZARN_UTIL_API void zarnStructTimevalToTimeValue(ZarnTimeValue* value, const stru
  * that fails without writing its record yields {0, 0}, the epoch.
  */
 ZARN_UTIL_API void zarnTimeValueGetNow(ZarnTimeValue* value);
+
+/**
+ * Stores the time of `CLOCK_MONOTONIC` in @p value, normalised: a clock that
+ * never jumps, counted from an arbitrary origin, for ages and timeouts. The
+ * nanoseconds are truncated to whole microseconds. The clock's status is not
+ * examined; a call that fails without writing yields {0, 0}.
+ */
+ZARN_UTIL_API void zarnTimeValueGetMonotonic(ZarnTimeValue* value);
+
+/* Declared here too: strict C99 without POSIX's feature macros has no
+ * struct timespec in <time.h>, and the prototypes below must still name it. */
+struct timespec;
+
+/**
+ * Copies @p value into @p ts without normalising it: `tv_sec` as by
+ * zarnTimeValueToStructTimeval(), `tv_nsec` = `microseconds` x 1000. Where
+ * `tv_nsec` is 32 bits wide that product wraps modulo 2^32, which only
+ * values with |`microseconds`| above 2147483 (never normalised) reach.
+ */
+ZARN_UTIL_API void zarnTimeValueToStructTimespec(struct timespec* ts, const ZarnTimeValue* value)
+    ZARN_UTIL_TIME64_ROUTE(zarnTimeValueToStructTimespec);
+
+/**
+ * Copies @p ts into @p value: `tv_sec` widened with its sign, whole seconds
+ * of `tv_nsec` carried into it, the rest truncated toward zero to whole
+ * microseconds, then normalised. {tv_sec -2, tv_nsec 500000000} gives
+ * {-1, -500000}; {0, -1500} gives {0, -1}.
+ */
+ZARN_UTIL_API void zarnStructTimespecToTimeValue(ZarnTimeValue* value, const struct timespec* ts)
+    ZARN_UTIL_TIME64_ROUTE(zarnStructTimespecToTimeValue);
+
+/** A buffer size that holds the text of any value, in either text form,
+ * with its terminating NUL. */
+#define ZARN_TIME_VALUE_TEXT_SIZE 32
+
+/**
+ * Writes the normal form of @p value as decimal seconds with exactly six
+ * fraction digits, a `-` before a negative quantity, and a NUL: {-1,
+ * -500000} gives "-1.500000", {0, -500000} "-0.500000", {0, 0} "0.000000",
+ * {INT64_MIN, 0} "-9223372036854775808.000000". A value not in normal form
+ * prints its normal form; @p value is not changed. Returns 0, or 1 when a
+ * pointer is null or @p size cannot hold the text and its NUL, and then
+ * writes nothing. ::ZARN_TIME_VALUE_TEXT_SIZE bytes always suffice.
+ */
+ZARN_UTIL_API int zarnTimeValueFormat(char* text, size_t size, const ZarnTimeValue* value);
+
+/**
+ * Reads a value written as zarnTimeValueFormat() writes it: an optional `+`
+ * or `-`, one or more digits, optionally a `.` and one to six digits, and
+ * nothing else (no space, exponent or unit). "-1.5" gives {-1, -500000},
+ * "+0.000001" gives {0, 1}. Stores the normal form and returns 0; returns 1
+ * and leaves @p value unchanged for any other text, a null pointer, or
+ * whole seconds outside the signed 64-bit range ("9223372036854775808").
+ * Every normalised value survives zarnTimeValueFormat() then this exactly.
+ */
+ZARN_UTIL_API int zarnTimeValueParse(ZarnTimeValue* value, const char* text);
+
+/**
+ * Writes the time stamp @p stamp (time since the Unix epoch) as an RFC 3339
+ * date-time in UTC with six fraction digits, in the proleptic Gregorian
+ * calendar, and a NUL: {0, 0} gives "1970-01-01T00:00:00.000000Z" and
+ * {-1, -500000} gives "1969-12-31T23:59:58.500000Z". A value not in normal
+ * form is taken as its normal form. Independent of the locale, the time zone
+ * and `gmtime`; thread-safe. Returns 0, or 1 when the stamp lies outside the
+ * years 0000 to 9999, a pointer is null or @p size cannot hold the text and
+ * its NUL, and then writes nothing.
+ */
+ZARN_UTIL_API int zarnTimeValueFormatUtc(char* text, size_t size, const ZarnTimeValue* stamp);
+
+/**
+ * Reads an RFC 3339 date-time: `YYYY-MM-DDTHH:MM:SS`, optionally a `.` and
+ * one to nine fraction digits (those past the sixth are dropped, which
+ * rounds toward the past), then `Z` or an offset `+HH:MM` or `-HH:MM`; `T`
+ * and `Z` may be lower case. "1970-01-01T01:00:00+01:00" gives {0, 0}.
+ * Stores the normal form and returns 0; returns 1 and leaves @p stamp
+ * unchanged for a date that does not exist (2001-02-29, month 13, April
+ * 31), hour 24, minute or second 60 (no leap seconds), an offset past
+ * 23:59, a missing part, any extra text, or a null pointer.
+ */
+ZARN_UTIL_API int zarnTimeValueParseUtc(ZarnTimeValue* stamp, const char* text);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -1,0 +1,129 @@
+// The C++ value class over the time values.
+#include <zarn/util/TimeValue.h>
+
+#include <gtest/gtest.h>
+
+#include <boost/optional/optional_io.hpp>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+using std::chrono::microseconds;
+using zarn::util::TimeValue;
+
+// Hours counted in 64 bits: std::chrono::hours may count in a 32-bit long.
+using Hours64 = std::chrono::duration<std::int64_t, std::ratio<3600>>;
+
+constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
+
+void expectFields(const TimeValue& t, std::int64_t s, std::int32_t us) {
+  EXPECT_EQ(t.seconds(), s) << t;
+  EXPECT_EQ(t.microseconds(), us) << t;
+}
+
+static_assert(sizeof(TimeValue) == sizeof(ZarnTimeValue), "same size as the C record");
+static_assert(std::is_trivially_copyable<TimeValue>::value, "a plain value");
+
+TEST(TimeValueClass, ConstructionNormalises) {
+  expectFields(TimeValue(), 0, 0);
+  expectFields(TimeValue(0, -1500000), -1, -500000);
+  expectFields(TimeValue(-2, 500000), -1, -500000);
+  expectFields(TimeValue(ZarnTimeValue{1, -1}), 0, 999999);
+  const ZarnTimeValue c = TimeValue(3, 2500000).toC();
+  EXPECT_EQ(c.seconds, 5);
+  EXPECT_EQ(c.microseconds, 500000);
+}
+
+TEST(TimeValueClass, ArithmeticAndComparisonFollowTheCFunctions) {
+  const TimeValue a(1, 500000), b(2, 600000);
+  expectFields(a + b, 4, 100000);
+  expectFields(a - b, -1, -100000);
+  expectFields(-a, -1, -500000);
+  expectFields(-TimeValue(0, -1), 0, 1);
+  expectFields(-TimeValue(kMin64, 0), kMin64, 0);  // wraps to itself
+  expectFields(TimeValue(kMax64, 0) + TimeValue(1, 0), kMin64, 0);
+  TimeValue c = a;
+  c += b;
+  c -= a;
+  EXPECT_EQ(c, b);
+  EXPECT_TRUE(a < b && a <= b && b > a && b >= a && a != b && a <= a && a >= a);
+  EXPECT_FALSE(a < a || a > a || a == b);
+  EXPECT_LT(TimeValue(0, -1), TimeValue(0, 0));
+  EXPECT_LT(TimeValue(-1, -1), TimeValue(-1, 0));
+}
+
+TEST(TimeValueClass, ChronoConversions) {
+  EXPECT_EQ(TimeValue(-1, -500000).toChrono(), microseconds(-1500000));
+  EXPECT_EQ(TimeValue(kMax64, 999999).toChrono(), microseconds::max());
+  EXPECT_EQ(TimeValue(kMin64, 0).toChrono(), microseconds::min());
+  // The last seconds that fit, and the microseconds just past them.
+  const std::int64_t top = microseconds::max().count() / 1000000;
+  EXPECT_EQ(TimeValue(top, 775807).toChrono(), microseconds::max());
+  EXPECT_EQ(TimeValue(top, 775806).toChrono().count(), microseconds::max().count() - 1);
+  EXPECT_EQ(TimeValue(top, 999999).toChrono(), microseconds::max());
+  EXPECT_EQ(TimeValue(-top, -775808).toChrono(), microseconds::min());
+  EXPECT_EQ(TimeValue(-top, -999999).toChrono(), microseconds::min());
+
+  expectFields(TimeValue::fromChrono(std::chrono::nanoseconds(-1500)), 0, -1);
+  expectFields(TimeValue::fromChrono(std::chrono::nanoseconds(1999)), 0, 1);
+  expectFields(TimeValue::fromChrono(std::chrono::milliseconds(-2500)), -2, -500000);
+  expectFields(TimeValue::fromChrono(std::chrono::hours(-3)), -10800, 0);
+  expectFields(TimeValue::fromChrono(microseconds::max()), microseconds::max().count() / 1000000,
+               static_cast<std::int32_t>(microseconds::max().count() % 1000000));
+  expectFields(TimeValue::fromChrono(std::chrono::seconds(kMax64)), kMax64, 0);
+  expectFields(TimeValue::fromChrono(std::chrono::duration<std::int64_t, std::ratio<1, 3>>(5)), 1,
+               666666);
+  expectFields(TimeValue::fromChrono(std::chrono::duration<unsigned, std::milli>(4294967295u)),
+               4294967, 295000);
+  // Beyond the range: saturated.
+  expectFields(TimeValue::fromChrono(Hours64(kMax64)), kMax64, 999999);
+  expectFields(TimeValue::fromChrono(Hours64(kMin64)), kMin64, -999999);
+  // Floating point: truncated toward zero; NaN is zero.
+  expectFields(TimeValue::fromChrono(std::chrono::duration<double>(-1.25)), -1, -250000);
+  expectFields(TimeValue::fromChrono(std::chrono::duration<double, std::milli>(1.0009)), 0, 1000);
+  expectFields(TimeValue::fromChrono(std::chrono::duration<double>(1e300)), kMax64, 999999);
+  expectFields(TimeValue::fromChrono(std::chrono::duration<double>(-1e300)), kMin64, -999999);
+  expectFields(TimeValue::fromChrono(
+                   std::chrono::duration<double>(std::numeric_limits<double>::quiet_NaN())),
+               0, 0);
+}
+
+TEST(TimeValueClass, SystemClock) {
+  const auto now = std::chrono::system_clock::now();
+  const TimeValue t = TimeValue::fromSystemClock(now);
+  EXPECT_EQ(t.toSystemClock(), std::chrono::time_point_cast<microseconds>(now));
+  const TimeValue stamp(1700000000, 123456);
+  EXPECT_EQ(TimeValue::fromSystemClock(stamp.toSystemClock()), stamp);
+  // Saturated to the clock's range instead of wrapping.
+  EXPECT_EQ(TimeValue(kMax64, 0).toSystemClock(), std::chrono::system_clock::time_point::max());
+  EXPECT_EQ(TimeValue(kMin64, 0).toSystemClock(), std::chrono::system_clock::time_point::min());
+}
+
+TEST(TimeValueClass, Clocks) {
+  const TimeValue a = TimeValue::monotonic();
+  const TimeValue b = TimeValue::monotonic();
+  EXPECT_LE(a, b);
+  EXPECT_GT(TimeValue::now(), TimeValue(1500000000, 0));
+}
+
+TEST(TimeValueClass, Text) {
+  EXPECT_EQ(TimeValue(0, -500000).toString(), "-0.500000");
+  EXPECT_EQ(TimeValue(-1, -500000).toUtcString(), "1969-12-31T23:59:58.500000Z");
+  EXPECT_EQ(TimeValue(kMax64, 0).toUtcString(), "");
+  EXPECT_EQ(TimeValue::parse("-1.5"), TimeValue(-1, -500000));
+  EXPECT_FALSE(TimeValue::parse("1.5 s"));
+  EXPECT_FALSE(TimeValue::parse(std::string("1\0.5", 4)));
+  EXPECT_EQ(TimeValue::parseUtc("1970-01-01T01:00:00+01:00"), TimeValue());
+  EXPECT_FALSE(TimeValue::parseUtc("1970-01-01T00:00:00"));
+  std::ostringstream out;
+  out << TimeValue(12, 345678);
+  EXPECT_EQ(out.str(), "12.345678");
+}
+
+}  // namespace

@@ -35,7 +35,7 @@ for step in "${steps[@]}"; do
     arm32-libcxx) packages+=(clang lld qemu-user googletest) ;;
     x86-32) packages+=(g++-12-multilib linux-libc-dev-i386-cross googletest) ;;
     aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
-    abi) packages+=(abigail-tools clang lld) ;;
+    abi) packages+=(abigail-tools clang lld googletest) ;;
     lint) packages+=(git clang-format clang-tidy) ;;
     docs) packages+=(doxygen) ;;
   esac

@@ -27,8 +27,9 @@ set(CMAKE_C_FLAGS_INIT "${ZARN_UTIL_ARCH_FLAGS}")
 # libc++'s headers come from the sysroot, not from the host's clang.
 set(CMAKE_CXX_FLAGS_INIT
     "${ZARN_UTIL_ARCH_FLAGS} -nostdinc++ -isystem ${ZARN_UTIL_SYSROOT}/usr/lib/llvm-14/include/c++/v1")
+# Link lines repeat the compile flags, where -nostdinc++ has nothing to do.
 foreach(kind EXE SHARED MODULE)
-  set(CMAKE_${kind}_LINKER_FLAGS_INIT "-fuse-ld=lld -stdlib=libc++")
+  set(CMAKE_${kind}_LINKER_FLAGS_INIT "-fuse-ld=lld -stdlib=libc++ -Wno-unused-command-line-argument")
 endforeach()
 
 # The sysroot has no loader cache of its own, and the loader would read the

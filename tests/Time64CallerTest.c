@@ -7,17 +7,9 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+
 #include <time.h>
-
-static int failures = 0;
-
-#define CHECK(cond)                                                            \
-  do {                                                                         \
-    if (!(cond)) {                                                             \
-      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      ++failures;                                                              \
-    }                                                                          \
-  } while (0)
+#include "support/CCheck.h"
 
 /* A timeval followed by guard bytes that no conversion may touch. */
 typedef struct Guarded {

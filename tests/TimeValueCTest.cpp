@@ -224,23 +224,17 @@ TEST(TimeValueConversion, FromTimeval) {
       {7, -k2p32, tv(7, 0)},
       {-3, k2p32 + 1500000, tv(-1, -500000)},
   };
-  for (const auto& c : cases) {
+  const auto check = [](const Case& c) {
     timeval in{};
     in.tv_sec = static_cast<decltype(in.tv_sec)>(c.sec);
     in.tv_usec = static_cast<decltype(in.tv_usec)>(c.usec);
     ZarnTimeValue v = tv(99, 99);
     zarnStructTimevalToTimeValue(&v, &in);
     EXPECT_EQ(v, c.expected) << c.sec << " s, " << c.usec << " us";
-  }
+  };
+  for (const auto& c : cases) check(c);
   if (sizeof(timeval::tv_usec) > 4) {
-    for (const auto& c : wide) {
-      timeval in{};
-      in.tv_sec = static_cast<decltype(in.tv_sec)>(c.sec);
-      in.tv_usec = static_cast<decltype(in.tv_usec)>(c.usec);
-      ZarnTimeValue v = tv(99, 99);
-      zarnStructTimevalToTimeValue(&v, &in);
-      EXPECT_EQ(v, c.expected) << c.sec << " s, " << c.usec << " us";
-    }
+    for (const auto& c : wide) check(c);
   }
 }
 

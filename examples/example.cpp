@@ -1,5 +1,5 @@
-// zarnUtil at work: reports stamped and ordered by time, durations, the
-// 32-bit conversion and the message keys.
+// zarnUtil at work: reports stamped, aged and ordered by time, durations and
+// their text, the 32-bit conversion and the message keys.
 #include <zarn/util/AnyMap.h>
 #include <zarn/util/MatrixConventionsC.h>
 #include <zarn/util/MessageKeys.h>
@@ -29,14 +29,21 @@ std::string show(const ZarnTimeValue& v) {
 void timeValues() {
   std::puts("== Time values");
   Report report{"lidar", {}};
-  zarnTimeValueGetNow(&report.stamp);
-  std::printf("report '%s' stamped at %s\n", report.name.c_str(), show(report.stamp).c_str());
+  zarnTimeValueGetNow(&report.stamp);  // the wall clock: a stamp others can read
+  char text[ZARN_TIME_VALUE_TEXT_SIZE];
+  zarnTimeValueFormatUtc(text, sizeof text, &report.stamp);
+  std::printf("report '%s' stamped at %s (%s)\n", report.name.c_str(), text,
+              show(report.stamp).c_str());
 
+  // Ages and timeouts from the monotonic clock, which never jumps.
+  ZarnTimeValue start{};
+  zarnTimeValueGetMonotonic(&start);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ZarnTimeValue age{};
-  zarnTimeValueGetNow(&age);
-  zarnTimeValueDifference(&age, &report.stamp);  // age = now - stamp
-  std::printf("a moment later its age is %s\n", show(age).c_str());
+  zarnTimeValueGetMonotonic(&age);
+  zarnTimeValueDifference(&age, &start);  // age = now - start
+  zarnTimeValueFormat(text, sizeof text, &age);
+  std::printf("a moment later its age is %s s\n", text);
 
   std::vector<Report> reports = {{"camera", {100, 250000}},
                                  {"radar", {99, 999999}},

@@ -1,7 +1,8 @@
 // The time functions against an oracle on native 128-bit integers: every
 // value written must be in normal form and stand for the exact result
 // modulo 2^64 s (the microseconds of a sum or difference wrapped modulo
-// 2^32 first). Input: two values (8 + 4 bytes each).
+// 2^32 first); both text forms read back as the normal form. Input: two
+// values (8 + 4 bytes each).
 #include <zarn/util/TimeValueC.h>
 
 #include <cstddef>
@@ -57,6 +58,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   v = a;
   zarnTimeValueSum(&v, &v);
   expectWritten(v, total(Int128{a.seconds} * 2, wrap32(Int128{a.microseconds} * 2)));
+
+  // Both text forms of any value read back as its normal form.
+  ZarnTimeValue normal = a;
+  zarnTimeValueNormalize(&normal);
+  char text[ZARN_TIME_VALUE_TEXT_SIZE];
+  if (zarnTimeValueFormat(text, sizeof text, &a) != 0 || zarnTimeValueParse(&v, text) != 0 ||
+      v.seconds != normal.seconds || v.microseconds != normal.microseconds) {
+    std::abort();
+  }
+  const bool inYears = normal.seconds >= -62167219200 && normal.seconds < 253402300800 &&
+                       !(normal.seconds == -62167219200 && normal.microseconds < 0);
+  if ((zarnTimeValueFormatUtc(text, sizeof text, &a) == 0) != inYears) std::abort();
+  if (inYears && (zarnTimeValueParseUtc(&v, text) != 0 || v.seconds != normal.seconds ||
+                  v.microseconds != normal.microseconds)) {
+    std::abort();
+  }
 
   const int expected = a.seconds != b.seconds ? (a.seconds < b.seconds ? -1 : 1)
                        : a.microseconds != b.microseconds

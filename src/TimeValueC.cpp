@@ -449,14 +449,15 @@ int zarnTimeValueFormatUtc(char* text, size_t size, const ZarnTimeValue* stamp) 
   if (text == nullptr || stamp == nullptr) return 1;
   ZarnTimeValue v = *stamp;
   normalize(&v);
+  if (v.seconds < kFirstUtcSecond || v.seconds >= kEndUtcSecond) return 1;
   // Whole seconds toward the past, and the microseconds after them.
   std::int64_t seconds = v.seconds;
   std::int32_t micros = v.microseconds;
   if (micros < 0) {
-    seconds -= 1;  // v.seconds <= 0 here, so this cannot wrap
+    seconds -= 1;
     micros += kMicrosPerSecond;
+    if (seconds < kFirstUtcSecond) return 1;
   }
-  if (seconds < kFirstUtcSecond || seconds >= kEndUtcSecond) return 1;
   const std::int64_t shifted = seconds - kFirstUtcSecond;  // non-negative from here
   const std::int64_t days = shifted / kSecondsPerDay + kFirstUtcSecond / kSecondsPerDay;
   const auto secondOfDay = static_cast<std::uint32_t>(shifted % kSecondsPerDay);

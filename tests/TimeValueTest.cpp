@@ -81,6 +81,9 @@ TEST(TimeValueClass, ChronoConversions) {
                666666);
   expectFields(TimeValue::fromChrono(std::chrono::duration<unsigned, std::milli>(4294967295u)),
                4294967, 295000);
+  expectFields(TimeValue::fromChrono(std::chrono::duration<unsigned long long>(~0ull)), kMax64,
+               999999);
+  expectFields(TimeValue::fromChrono(std::chrono::duration<unsigned, std::ratio<60>>(3)), 180, 0);
   // Beyond the range: saturated.
   expectFields(TimeValue::fromChrono(Hours64(kMax64)), kMax64, 999999);
   expectFields(TimeValue::fromChrono(Hours64(kMin64)), kMin64, -999999);

@@ -176,6 +176,7 @@ TEST(TimeValueFormatUtc, Table) {
       {tv(253402300800, 0), "<refused>"},
       {tv(kMax64, 0), "<refused>"},
       {tv(kMin64, 0), "<refused>"},
+      {tv(kMin64, -1), "<refused>"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatUtc(c.stamp), c.text) << show(c.stamp);
 

@@ -215,7 +215,9 @@ class TimeValue {
     if (count > 0 && static_cast<std::uintmax_t>(count) > static_cast<std::uintmax_t>(limit)) {
       return saturated(false);
     }
-    if (count < 0 && static_cast<std::intmax_t>(count) < -limit) return saturated(true);
+    if (std::is_signed<Rep>::value && static_cast<std::intmax_t>(count) < -limit) {
+      return saturated(true);
+    }
     return TimeValue(static_cast<std::int64_t>(count) * N, 0);
   }
   // Seconds and microseconds from a count of ticks of 1/D second, each

@@ -8,8 +8,7 @@
 # The packages are downloaded and unpacked into DIR, not installed: the
 # host's own packages are never touched, so a host whose C library is newer
 # than the armel archive's still gets one. DIR appears only when it is
-# complete; a failed run leaves nothing behind but its temporary folder,
-# which it removes.
+# complete; a failed run removes its temporary folder and leaves nothing.
 set -euo pipefail
 
 dest=$1

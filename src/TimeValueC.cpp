@@ -332,9 +332,8 @@ void zarnTimeValueSum(ZarnTimeValue* a, const ZarnTimeValue* b) {
 }
 
 void zarnTimeValueDifference(ZarnTimeValue* a, const ZarnTimeValue* b) {
-  const std::int32_t subtrahend = b->microseconds;
-  std::int32_t micros = wrapSub32(a->microseconds, subtrahend);
   std::int64_t seconds = wrapSub64(a->seconds, b->seconds);
+  std::int32_t micros = wrapSub32(a->microseconds, b->microseconds);
   normalizeFields(seconds, micros);
   a->seconds = seconds;
   a->microseconds = micros;

@@ -1,5 +1,5 @@
 # Compares the library's defined dynamic symbols with the committed list.
-#   cmake -DNM=nm -DLIBRARY=libzarnUtil.so -DEXPECTED=abi/zarnUtil.symbols
+#   cmake -DNM=nm -DLIBRARY=libzarnUtil.so -DEXPECTED=abi/libstdc++.symbols
 #         [-DUPDATE=ON] -P CheckSymbols.cmake
 execute_process(
   COMMAND ${NM} -D --defined-only --format=posix ${LIBRARY}

@@ -240,18 +240,19 @@ bool readDigits(const char* p, int n, std::uint32_t* out) {
   return true;
 }
 
-// Reads one to max digits of a fraction as microseconds (digits past the
-// sixth dropped); returns the end, or nullptr when there is no digit or
-// more than max.
-const char* readFraction(const char* p, int max, std::int32_t* micros) {
+// Reads the digits of a fraction as microseconds: the first six count, the
+// rest are read and dropped (which truncates toward the past). Returns the
+// end, or nullptr when there is no digit or, with a limit, more than
+// maxDigits of them.
+const char* readFraction(const char* p, int maxDigits, std::int32_t* micros) {
   std::int32_t v = 0;
   int n = 0;
-  for (; isDigit(*p); ++p, ++n) {
-    if (n == max) return nullptr;
-    if (n < 6) v = v * 10 + (*p - '0');
-  }
+  for (; n < 6 && isDigit(*p); ++p, ++n) v = v * 10 + (*p - '0');
   if (n == 0) return nullptr;
   for (int k = n; k < 6; ++k) v *= 10;
+  const char* const end = p;
+  while (isDigit(*p)) ++p;
+  if (maxDigits != 0 && p - end > maxDigits - 6) return nullptr;
   *micros = v;
   return p;
 }
@@ -493,13 +494,15 @@ int zarnTimeValueParseUtc(ZarnTimeValue* stamp, const char* text) {
     return 1;
   }
   p += 19;
+  // Second 60 is a leap second; whether it falls where RFC 3339 places one
+  // is known only once the offset is applied.
   if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
-      minute > 59 || second > 59) {
+      minute > 59 || second > 60) {
     return 1;
   }
   std::int32_t micros = 0;
   if (*p == '.') {
-    p = readFraction(p + 1, 9, &micros);
+    p = readFraction(p + 1, 0, &micros);
     if (p == nullptr) return 1;
   }
   std::int64_t offset = 0;
@@ -519,8 +522,21 @@ int zarnTimeValueParseUtc(ZarnTimeValue* stamp, const char* text) {
   }
   if (*p != '\0') return 1;
   // Local time minus its offset is UTC; the fraction counts forward.
+  const bool leap = second == 60;
   std::int64_t seconds = daysFromCivil(year, month, day) * kSecondsPerDay +
-                         std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second - offset;
+                         std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 +
+                         (leap ? 59 : second) - offset;
+  if (leap) {
+    // Only 23:59:60 UTC on the last day of a month, read as the first second
+    // of the next day: the UTC time as second 59 must end a month's last day.
+    const std::int64_t shifted = seconds - kFirstUtcSecond + 2 * kSecondsPerDay;  // >= 0
+    const std::int64_t nextDay =
+        shifted / kSecondsPerDay + (kFirstUtcSecond / kSecondsPerDay - 2) + 1;
+    if (shifted % kSecondsPerDay != kSecondsPerDay - 1 || civilFromDays(nextDay).day != 1) {
+      return 1;
+    }
+    seconds += 1;
+  }
   fixSigns(seconds, micros);
   stamp->seconds = seconds;
   stamp->microseconds = micros;

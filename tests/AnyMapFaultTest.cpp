@@ -202,4 +202,16 @@ TEST(AnyMapAllocations, SetAllocatesWhatABareMapAllocates) {
   EXPECT_EQ(gLive, live);
 }
 
+// keys() reserves its vector once: for keys short enough to live inside
+// their strings, that block is the call's only allocation.
+TEST(AnyMapAllocations, KeysAllocateTheVectorOnce) {
+  AnyMap map;
+  for (const char* key : {"a", "bb", "ccc", "dddd", "eeeee"}) map.set(key, 1);
+  std::vector<std::string> keys;
+  const Allocated allocated = allocatedBy([&] { keys = map.keys(); });
+  EXPECT_EQ(keys.size(), 5u);
+  EXPECT_EQ(allocated.blocks, 1) << "one block for the vector, none for the short keys";
+  EXPECT_EQ(allocated.bytes, 5 * sizeof(std::string));
+}
+
 }  // namespace

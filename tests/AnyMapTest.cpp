@@ -227,6 +227,20 @@ TEST(AnyMap, SizeEmptyKeysAndClear) {
   EXPECT_EQ(map.getAs<int>("a"), boost::optional<int>(3));
 }
 
+// One entry is the edge where size-based shortcuts go wrong.
+TEST(AnyMap, OneEntry) {
+  AnyMap map;
+  map.set("only", 1);
+  EXPECT_FALSE(map.empty());
+  EXPECT_EQ(map.size(), 1u);
+  EXPECT_EQ(map.keys(), std::vector<std::string>{"only"});
+  map.clear();
+  EXPECT_TRUE(map.empty());
+  EXPECT_EQ(map.size(), 0u);
+  EXPECT_FALSE(map.contains("only"));
+  EXPECT_TRUE(map.keys().empty());
+}
+
 TEST(AnyMap, KeysWithAnEmbeddedNul) {
   AnyMap map;
   const std::string a("a", 1);

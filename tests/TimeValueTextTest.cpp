@@ -229,12 +229,39 @@ TEST(TimeValueParseUtc, AcceptedTexts) {
       {"9999-12-31T23:59:59.999999Z", tv(253402300799, 999999)},
       {"2023-11-14T22:13:20.123456+23:59", tv(1700000000 - 86340, 123456)},
       {"0000-01-01T00:00:00+01:00", tv(-62167222800, 0)},
+      // Any number of fraction digits; those past the sixth are dropped.
+      {"1985-04-12T00:59:59.999999999999999Z", tv(482115599, 999999)},
+      {"2023-04-01T00:00:00.1234567890Z", tv(1680307200, 123456)},
+      // A leap second at 23:59:60 UTC on the last day of a month is the first
+      // second of the next day, with its fraction; the offset applies first.
+      {"1998-12-31T23:59:60Z", tv(915148800, 0)},
+      {"1998-12-31T23:59:60.5Z", tv(915148800, 500000)},
+      {"1998-12-31T15:59:60.123-08:00", tv(915148800, 123000)},
+      {"1999-01-01T00:59:60+01:00", tv(915148800, 0)},
+      {"2015-06-30T23:59:60Z", tv(1435708800, 0)},
+      {"2016-02-29T23:59:60Z", tv(1456790400, 0)},
+      {"1969-12-31T23:59:60.25Z", tv(0, 250000)},
   };
   for (const auto& c : cases) {
     ZarnTimeValue v = tv(99, 99);
     EXPECT_EQ(zarnTimeValueParseUtc(&v, c.text), 0) << c.text;
     EXPECT_TRUE(same(v, c.stamp)) << c.text << " gave " << show(v);
   }
+}
+
+// A fraction of any length is read once, digit by digit: no digit past the
+// sixth changes the value, however many there are.
+TEST(TimeValueParseUtc, LongFractionsAreReadAndDropped) {
+  for (const std::size_t digits : {7u, 64u, 1000000u}) {
+    const std::string text = "2000-01-01T00:00:00." + std::string(digits, '9') + "+00:30";
+    ZarnTimeValue v = tv(99, 99);
+    ASSERT_EQ(zarnTimeValueParseUtc(&v, text.c_str()), 0) << digits << " digits";
+    EXPECT_TRUE(same(v, tv(946684800 - 1800, 999999))) << show(v);
+  }
+  ZarnTimeValue v = tv(99, 99);
+  const std::string trailing = "2000-01-01T00:00:00." + std::string(1000, '0') + "x";
+  EXPECT_EQ(zarnTimeValueParseUtc(&v, trailing.c_str()), 1);
+  EXPECT_TRUE(same(v, tv(99, 99)));
 }
 
 TEST(TimeValueParseUtc, RefusedTextsLeaveTheRecordUnchanged) {
@@ -248,12 +275,21 @@ TEST(TimeValueParseUtc, RefusedTextsLeaveTheRecordUnchanged) {
       "2023-04-00T00:00:00Z",
       "2023-04-01T24:00:00Z",
       "2023-04-01T23:60:00Z",
-      "2023-04-01T23:59:60Z",  // no leap seconds
+      // Second 60 only at 23:59 UTC on the last day of a month.
+      "2023-04-01T23:59:60Z",
+      "1998-12-30T23:59:60Z",
+      "1998-12-31T23:58:60Z",
+      "1998-12-31T22:59:60Z",
+      "1998-12-31T23:59:60+01:00",
+      "1999-01-01T00:59:60Z",
+      "2015-02-28T23:59:60-01:00",
+      "1998-12-31T23:59:61Z",
+      "1998-12-31T23:59:60",
       "2023-04-01T00:00:00+24:00",
       "2023-04-01T00:00:00+00:60",
       "2023-04-01T00:00:00",  // no zone
       "2023-04-01T00:00:00.Z",
-      "2023-04-01T00:00:00.1234567890Z",
+      "2023-04-01T00:00:00.5.5Z",
       "2023-04-01T00:00:00ZZ",
       "2023-04-01T00:00:00Z ",
       " 2023-04-01T00:00:00Z",
@@ -330,13 +366,32 @@ TEST(TimeValueTimespec, FromTimespecTruncatesCarriesAndNormalises) {
       {std::numeric_limits<std::int32_t>::min(), 0,
        tv(std::numeric_limits<std::int32_t>::min(), 0)},
   };
-  for (const auto& c : cases) {
+  // Where tv_nsec is 64 bits wide, all of it counts: whole seconds past the
+  // 32-bit range carry into the seconds.
+  const std::int64_t k2p31 = std::int64_t{1} << 31;
+  const struct {
+    std::int64_t sec;
+    std::int64_t nsec;
+    ZarnTimeValue expected;
+  } wide[] = {
+      {0, 3000000000, tv(3, 0)},
+      {0, -3000000000, tv(-3, 0)},
+      {0, k2p31, tv(2, 147483)},
+      {0, -k2p31 - 1, tv(-2, -147483)},
+      {1, std::int64_t{1} << 40, tv(1100, 511627)},
+      {-5, 4999999999, tv(0, -1)},
+  };
+  const auto check = [](std::int64_t sec, std::int64_t nsec, const ZarnTimeValue& expected) {
     timespec in{};
-    in.tv_sec = static_cast<decltype(in.tv_sec)>(c.sec);
-    in.tv_nsec = c.nsec;
+    in.tv_sec = static_cast<decltype(in.tv_sec)>(sec);
+    in.tv_nsec = static_cast<decltype(in.tv_nsec)>(nsec);
     ZarnTimeValue v = tv(99, 99);
     zarnStructTimespecToTimeValue(&v, &in);
-    EXPECT_TRUE(same(v, c.expected)) << c.sec << " s, " << c.nsec << " ns gave " << show(v);
+    EXPECT_TRUE(same(v, expected)) << sec << " s, " << nsec << " ns gave " << show(v);
+  };
+  for (const auto& c : cases) check(c.sec, c.nsec, c.expected);
+  if (sizeof(timespec::tv_nsec) == 8) {
+    for (const auto& c : wide) check(c.sec, c.nsec, c.expected);
   }
 }
 

@@ -40,7 +40,7 @@
  * The functions keep no state, allocate nothing and take no lock; calls on
  * distinct records may run concurrently.
  *
- * **`time_t` width.** `struct timeval` and `struct timespec` are the
+ * **The width of `time_t`.** `struct timeval` and `struct timespec` are the
  * caller's own. On a 32-bit glibc platform a caller may build with a 64-bit
  * `time_t` (`-D_TIME_BITS=64 -D_FILE_OFFSET_BITS=64`); this header then
  * routes the `timeval` and `timespec` conversions to the library's entry
@@ -214,13 +214,18 @@ ZARN_UTIL_API int zarnTimeValueFormatUtc(char* text, size_t size, const ZarnTime
 
 /**
  * Reads an RFC 3339 date-time: `YYYY-MM-DDTHH:MM:SS`, optionally a `.` and
- * one to nine fraction digits (those past the sixth are dropped, which
- * rounds toward the past), then `Z` or an offset `+HH:MM` or `-HH:MM`; `T`
- * and `Z` may be lower case. "1970-01-01T01:00:00+01:00" gives {0, 0}.
+ * one or more fraction digits (any number; those past the sixth are read
+ * and dropped, which rounds toward the past), then `Z` or an offset `+HH:MM`
+ * or `-HH:MM`; `T` and `Z` may be lower case. "1970-01-01T01:00:00+01:00"
+ * gives {0, 0}. A leap second, second 60, is accepted where RFC 3339 places
+ * one: at 23:59 UTC (after the offset) on the last day of a month, read as
+ * the first second of the next day with its fraction, so
+ * "1998-12-31T23:59:60.5Z" and "1998-12-31T15:59:60.5-08:00" give the stamp
+ * of "1999-01-01T00:00:00.5Z" (zarnTimeValueFormatUtc() never writes a 60).
  * Stores the normal form and returns 0; returns 1 and leaves @p stamp
  * unchanged for a date that does not exist (2001-02-29, month 13, April
- * 31), hour 24, minute or second 60 (no leap seconds), an offset past
- * 23:59, a missing part, any extra text, or a null pointer.
+ * 31), hour 24, minute 60 or second 60 anywhere else, second 61, an offset
+ * past 23:59, a missing part, any extra text, or a null pointer.
  */
 ZARN_UTIL_API int zarnTimeValueParseUtc(ZarnTimeValue* stamp, const char* text);
 

@@ -75,13 +75,28 @@ void timeValues() {
               sizeof tv.tv_sec == 4 ? " (the low 32 bits)" : " (all 64 bits)");
 }
 
+// Prints a matrix stored row by row with four decimals. An entry that rounds
+// to zero there but is not zero (the quarter turn's cosine, -2^-52 rather
+// than 0, as the conversion is exact) prints as 0.0000 and is named below.
 void printMatrix(const char* title, const float* m) {
   std::printf("%s\n", title);
+  std::string tiny;
   for (int row = 0; row < 4; ++row) {
     std::printf("  ");
-    for (int col = 0; col < 4; ++col) std::printf(" %9.4f", static_cast<double>(m[4 * row + col]));
+    for (int col = 0; col < 4; ++col) {
+      const double v = static_cast<double>(m[4 * row + col]);
+      const bool roundsToZero = v > -0.00005 && v < 0.00005;
+      std::printf(" %9.4f", roundsToZero ? 0.0 : v);
+      if (roundsToZero && v != 0.0) {
+        char entry[48];
+        std::snprintf(entry, sizeof entry, "%selement %d is %.6g", tiny.empty() ? "" : ", ",
+                      4 * row + col, v);
+        tiny += entry;
+      }
+    }
     std::puts("");
   }
+  if (!tiny.empty()) std::printf("  (shown as 0.0000, not zero: %s)\n", tiny.c_str());
 }
 
 void poseMatrices() {

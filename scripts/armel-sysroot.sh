@@ -2,7 +2,8 @@
 # Lays out a private sysroot for the soft-float ABI of 32-bit ARM (Debian's
 # armel, the calling convention of Android's armeabi-v7a): the C library,
 # libgcc's start files, and LLVM's libc++ and libc++abi, taken from Debian's
-# armel packages, and the host's header-only Boost and Eigen.
+# armel packages. Boost and Eigen are not part of it, as they are not part of
+# the NDK: scripts/header-deps.sh lays them out beside it.
 #   scripts/armel-sysroot.sh DIR
 #
 # The packages are downloaded and unpacked into DIR, not installed: the
@@ -48,10 +49,6 @@ while IFS= read -r -d '' link; do
   target=$(readlink "$link")
   ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$work/root$target")" "$link"
 done < <(find "$work/root" -type l -lname '/*' -print0)
-
-# The header-only dependencies are the host's (libboost-dev, libeigen3-dev).
-ln -s /usr/include/boost "$work/root/usr/include/boost"
-ln -s /usr/include/eigen3 "$work/root/usr/include/eigen3"
 
 rm -rf "$dest"
 mv "$work/root" "$dest"

@@ -1,18 +1,24 @@
-# Sourced by the other scripts: installs the Debian packages that are
-# missing, or, when not root, prints the command to run and stops.
-ensure_packages() {
-  local missing=()
+# Sourced by the other scripts: finds the Debian packages that are missing
+# and installs them, or, when not root, prints the command to run and stops.
+
+# Prints the packages among "$@" that are not installed, one a line.
+missing_packages() {
   local p
   for p in "$@"; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+    dpkg -s "$p" >/dev/null 2>&1 || printf '%s\n' "$p"
   done
+}
+
+ensure_packages() {
+  local missing
+  mapfile -t missing < <(missing_packages "$@")
   ((${#missing[@]} == 0)) && return 0
   if [[ $(id -u) -ne 0 ]]; then
     echo "Missing Debian packages. Install them with:" >&2
     echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
     exit 1
   fi
-  echo "Installing ${missing[*]}"
+  echo "Installing ${#missing[@]} Debian packages with apt-get: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q >/dev/null
   if ! apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null; then

@@ -2,54 +2,90 @@
 # Installs what is missing, then builds and tests zarnUtil in every
 # configuration and runs the static checks. With arguments, runs only the
 # named steps, in that order:  scripts/test.sh native asan
+# JOBS caps the parallelism of builds and tests (default: every core);
+# FUZZ_SECONDS sets each fuzzer's run (default 5).
 #
-#   native     gcc debug build, warnings as errors: the whole suite
+#   native     gcc debug build, warnings as errors: the whole suite, with the
+#              routes into a user's build
 #   fma        -march=native -ffp-contract=fast in the caller's flags
 #   asan       clang, AddressSanitizer + UndefinedBehaviorSanitizer
 #   tsan       clang, ThreadSanitizer, the concurrency tests
 #   arm32      32-bit ARM cross build, the whole suite under qemu-arm
 #   arm32-fma  the same with -mfpu=neon-vfpv4 -ffp-contract=fast
 #   arm32-libcxx  Android's configuration: clang, libc++, lld, ARMv7-A
-#              Thumb-2, NEON, softfp; the whole suite under qemu-arm
+#              Thumb-2, NEON, softfp, the NDK's search rules; the whole
+#              suite under qemu-arm
 #   x86-32     gcc -m32 with the default x87 math: the whole suite
-#   aarch64    64-bit ARM cross build, the whole suite under qemu-aarch64
+#   aarch64    64-bit ARM cross build under the NDK's search rules, the
+#              whole suite under qemu-aarch64
+#   aar        the four Android ABIs' stand-in builds installed side by side
+#              and packed into an Android archive, its layout checked
 #   fuzz       each libFuzzer target for a few seconds from its seed corpus
 #   abi        the ABI against the committed baselines (libabigail), for
 #              libstdc++ (dev) and libc++ (arm32-libcxx)
 #   lint       clang-format and clang-tidy on src/ and include/
-#   docs       the reference manual, warnings as errors
+#   docs       the reference manual, warnings and unrendered Markdown as errors
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 
-ALL_STEPS=(native fma asan tsan arm32 arm32-fma arm32-libcxx x86-32 aarch64 fuzz abi lint docs)
+ALL_STEPS=(native fma asan tsan arm32 arm32-fma arm32-libcxx x86-32 aarch64 aar fuzz abi lint docs)
 steps=("$@")
 ((${#steps[@]})) || steps=("${ALL_STEPS[@]}")
+for step in "${steps[@]}"; do
+  if [[ " ${ALL_STEPS[*]} " != *" $step "* ]]; then
+    echo "unknown step '$step'; steps: ${ALL_STEPS[*]}" >&2
+    exit 2
+  fi
+done
+
+jobs=${JOBS:-$(nproc)}
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "JOBS must be a positive number, not '$jobs'" >&2; exit 2; }
+FUZZ_SECONDS=${FUZZ_SECONDS:-5}
 
 packages=("${ZARN_BASE_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
+needs_sysroot=false needs_headers=false
 for step in "${steps[@]}"; do
   case $step in
     asan) packages+=(clang lld libclang-rt-14-dev) ;;
     tsan | fuzz) packages+=(clang libclang-rt-14-dev) ;;
     arm32 | arm32-fma) packages+=(g++-arm-linux-gnueabihf qemu-user googletest) ;;
-    arm32-libcxx) packages+=(clang lld qemu-user googletest) ;;
+    arm32-libcxx) packages+=(clang lld qemu-user googletest) needs_sysroot=true needs_headers=true ;;
     x86-32) packages+=(g++-12-multilib linux-libc-dev-i386-cross googletest) ;;
-    aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
-    abi) packages+=(abigail-tools clang lld googletest) ;;
+    aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest) needs_headers=true ;;
+    aar)
+      packages+=(clang lld qemu-user googletest g++-aarch64-linux-gnu g++-12-multilib
+        linux-libc-dev-i386-cross)
+      needs_sysroot=true needs_headers=true
+      ;;
+    abi) packages+=(abigail-tools clang lld googletest) needs_sysroot=true needs_headers=true ;;
     lint) packages+=(git clang-format clang-tidy) ;;
     docs) packages+=(doxygen) ;;
   esac
 done
-ensure_packages "${packages[@]}"
-# The libc++ target's sysroot, unpacked from Debian's armel packages.
-for step in "${steps[@]}"; do
-  case $step in
-    arm32-libcxx | abi) scripts/armel-sysroot.sh build/sysroots/armel; break ;;
-  esac
-done
 
-jobs=$(nproc)
-FUZZ_SECONDS=${FUZZ_SECONDS:-5}
+# What this run will change on the machine, said before it is done.
+mapfile -t missing < <(missing_packages "${packages[@]}" | sort -u)
+sysroot=build/sysroots/armel
+echo "scripts/test.sh: steps ${steps[*]}; $jobs jobs"
+if ((${#missing[@]})); then
+  echo "It installs ${#missing[@]} missing Debian packages: ${missing[*]}"
+fi
+if $needs_sysroot && [[ ! -e $sysroot/.complete ]]; then
+  if ! dpkg --print-foreign-architectures | grep -qx armel; then
+    echo "It adds the armel architecture to dpkg (dpkg --add-architecture armel) and runs apt-get update,"
+  fi
+  echo "and downloads Debian's armel C library and libc++ into $sysroot (unpacked, not installed)."
+fi
+ensure_packages "${packages[@]}"
+if $needs_sysroot; then
+  scripts/armel-sysroot.sh "$sysroot"
+fi
+if $needs_headers; then
+  # Boost and Eigen as an NDK build takes them: plain header folders.
+  scripts/header-deps.sh build/deps/headers
+fi
+
 total_passed=0
 total_failed=0
 results=()
@@ -70,12 +106,13 @@ build_preset() {
   quiet cmake --preset "$1" && quiet cmake --build --preset "$1" -j "$jobs"
 }
 
-# Configures and builds a preset, then runs its tests through ctest.
+# Configures and builds a preset, then runs its tests through ctest. NOTE
+# says which tests the preset leaves out, and why.
 ctest_preset() {
-  local preset=$1
+  local preset=$1 note=${2:-}
   build_preset "$preset" || return 1
   local out rc=0
-  out=$(ctest --preset "$preset" -j "$jobs" 2>&1) || rc=$?
+  out=$(ctest --preset "$preset" -j "$jobs" --no-label-summary 2>&1) || rc=$?
   printf '%s\n' "$out" | grep -Ev '^ *([0-9]+/[0-9]+ Test +#|Start +[0-9]+:)' || true
   local line passed=0 failed=0
   line=$(printf '%s\n' "$out" | grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' | tail -n1)
@@ -85,19 +122,51 @@ ctest_preset() {
   fi
   total_passed=$((total_passed + passed))
   total_failed=$((total_failed + failed))
-  results+=("$preset: $passed tests passed, $failed failed")
+  [[ -z $note ]] || echo "($note)"
+  results+=("$preset: $passed tests passed, $failed failed${note:+ ($note)}")
   return $rc
 }
 
+cross_note="no Route.PlainConfigure: it configures for the host"
 step_native() { log "native: gcc, debug, warnings as errors"; ctest_preset dev; }
 step_fma() { log "native with -march=native -ffp-contract=fast"; ctest_preset fma; }
-step_asan() { log "clang with AddressSanitizer and UndefinedBehaviorSanitizer"; ctest_preset asan; }
-step_tsan() { log "clang with ThreadSanitizer: the concurrency tests"; ctest_preset tsan; }
-step_arm32() { log "32-bit ARM under qemu-arm"; ctest_preset arm32; }
-step_arm32-fma() { log "32-bit ARM with -mfpu=neon-vfpv4 -ffp-contract=fast"; ctest_preset arm32-fma; }
-step_arm32-libcxx() { log "ARMv7-A Thumb-2 NEON softfp, clang, libc++, lld, under qemu-arm"; ctest_preset arm32-libcxx; }
-step_x86-32() { log "32-bit x86, gcc -m32, x87 math in the caller's flags"; ctest_preset x86-32; }
-step_aarch64() { log "64-bit ARM under qemu-aarch64"; ctest_preset aarch64; }
+step_asan() {
+  log "clang with AddressSanitizer and UndefinedBehaviorSanitizer"
+  ctest_preset asan "no Route tests but the README's: their consumers would lack the sanitizer runtime"
+}
+step_tsan() { log "clang with ThreadSanitizer: the concurrency tests"; ctest_preset tsan "the concurrency tests only"; }
+step_arm32() { log "32-bit ARM under qemu-arm"; ctest_preset arm32 "$cross_note"; }
+step_arm32-fma() { log "32-bit ARM with -mfpu=neon-vfpv4 -ffp-contract=fast"; ctest_preset arm32-fma "$cross_note"; }
+step_arm32-libcxx() {
+  log "ARMv7-A Thumb-2 NEON softfp, clang, libc++, lld, the NDK's search rules, under qemu-arm"
+  ctest_preset arm32-libcxx "$cross_note"
+}
+step_x86-32() { log "32-bit x86, gcc -m32, x87 math in the caller's flags"; ctest_preset x86-32 "$cross_note"; }
+step_aarch64() {
+  log "64-bit ARM under qemu-aarch64, the NDK's search rules"
+  ctest_preset aarch64 "$cross_note"
+}
+
+# The stand-ins for Android's four ABIs, installed into one prefix (each
+# into lib/<architecture>) and packed into an Android archive. Only the
+# layout can be checked here: neither Gradle nor the NDK runs.
+step_aar() {
+  log "Android archive from the stand-ins of the four ABIs"
+  local prefix=build/aar/prefix aar=build/aar/zarnUtil.aar preset
+  rm -rf build/aar
+  for preset in arm32-libcxx aarch64 x86-32 dev; do
+    build_preset "$preset" || return 1
+    quiet cmake --install "build/$preset" --prefix "$prefix" || return 1
+  done
+  local abis=(armeabi-v7a=lib/arm-linux-gnueabi arm64-v8a=lib/aarch64-linux-gnu
+    x86=lib/i386-linux-gnu x86_64=lib)
+  scripts/android-aar.sh --prefix "$prefix" --ndk 26 --layout-only "$aar" "${abis[@]}" || return 1
+  cmake -DAAR="$aar" -DABIS="armeabi-v7a;arm64-v8a;x86;x86_64" -DVERSION="$(project_version)" \
+    -DHEADERS="$PWD/include/zarn/util" -P tests/CheckAar.cmake || return 1
+  results+=("aar: the layout of $aar checked (four ABIs)")
+}
+
+project_version() { sed -n 's/^  VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt; }
 
 step_fuzz() {
   log "libFuzzer targets, ${FUZZ_SECONDS} s each"
@@ -163,16 +232,12 @@ step_docs() {
   rm -rf build/dev/docs
   quiet cmake --build --preset dev --target docs || return 1
   echo "manual: build/dev/docs/html/index.html"
-  results+=("docs: built without a warning")
+  results+=("docs: built without a warning or unrendered Markdown")
 }
 
 start=$(date +%s)
 status=0
 for step in "${steps[@]}"; do
-  if ! declare -F "step_$step" >/dev/null; then
-    echo "unknown step '$step'; steps: ${ALL_STEPS[*]}" >&2
-    exit 2
-  fi
   if ! "step_$step"; then
     status=1
     results+=("$step: FAILED")

@@ -1,6 +1,7 @@
 # Compares the library's defined dynamic symbols with the committed list.
 #   cmake -DNM=nm -DLIBRARY=libzarnUtil.so -DEXPECTED=abi/libstdc++.symbols
 #         [-DUPDATE=ON] -P CheckSymbols.cmake
+cmake_policy(VERSION 3.25)
 execute_process(
   COMMAND ${NM} -D --defined-only --format=posix ${LIBRARY}
   OUTPUT_VARIABLE out

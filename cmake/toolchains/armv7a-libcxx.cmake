@@ -37,9 +37,11 @@ endforeach()
 set(CMAKE_CROSSCOMPILING_EMULATOR
     qemu-arm;-L;${ZARN_UTIL_SYSROOT};-E;LD_LIBRARY_PATH=${ZARN_UTIL_SYSROOT}/lib/arm-linux-gnueabi:${ZARN_UTIL_SYSROOT}/usr/lib/arm-linux-gnueabi)
 
-# Header-only dependencies (Boost, Eigen) come from the host's /usr/include.
-set(CMAKE_FIND_ROOT_PATH ${ZARN_UTIL_SYSROOT})
+# The NDK's search rules: packages, headers and libraries only within
+# CMAKE_FIND_ROOT_PATH, which the caller may extend (Boost's and Eigen's
+# headers, an installed zarnUtil) and to which the sysroot is added.
+list(APPEND CMAKE_FIND_ROOT_PATH ${ZARN_UTIL_SYSROOT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

@@ -1,0 +1,79 @@
+# The hardening that distributions and the NDK apply, for the library only
+# (PRIVATE: nothing reaches a consumer), each option where the compiler and
+# target take it. ZARN_UTIL_HARDENING=OFF turns it all off.
+#
+#   -fstack-protector-strong   canaries in functions with local arrays
+#   -fstack-clash-protection   stack probes for large frames (x86, AArch64)
+#   -fcf-protection            CET branch and return tracking (x86)
+#   _FORTIFY_SOURCE=2          checked libc calls, in optimised builds that do
+#                              not define it already (nor sanitizer builds)
+#   -z relro -z now            relocations read-only after immediate binding
+#   -z noexecstack             no executable stack
+#
+# ZARN_UTIL_HARDENING_APPLIED lists the options that took and
+# ZARN_UTIL_HARDENING_FORTIFY says whether the build defines _FORTIFY_SOURCE,
+# for the ELF check in tests/.
+
+set(ZARN_UTIL_HARDENING_APPLIED "")
+set(ZARN_UTIL_HARDENING_FORTIFY OFF)
+if(NOT ZARN_UTIL_HARDENING)
+  message(STATUS "zarnUtil: hardening off (ZARN_UTIL_HARDENING=OFF)")
+  return()
+endif()
+
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
+
+set(zarn_hardening_compile -fstack-protector-strong -fstack-clash-protection)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i[3-6]86|x86|x86_64|AMD64|amd64)$")
+  list(APPEND zarn_hardening_compile -fcf-protection)
+endif()
+set(zarn_hardening_link -z,relro -z,now -z,noexecstack)
+
+set(zarn_skipped "")
+# A flag the compiler only warns about (an unsupported target) is skipped.
+set(CMAKE_REQUIRED_QUIET ON)
+set(CMAKE_REQUIRED_FLAGS -Werror)
+foreach(flag IN LISTS zarn_hardening_compile)
+  string(MAKE_C_IDENTIFIER "ZARN_UTIL_HAS${flag}" var)
+  check_cxx_compiler_flag(${flag} ${var})
+  if(${var})
+    target_compile_options(zarnUtil PRIVATE ${flag})
+    list(APPEND ZARN_UTIL_HARDENING_APPLIED ${flag})
+  else()
+    list(APPEND zarn_skipped ${flag})
+  endif()
+endforeach()
+unset(CMAKE_REQUIRED_FLAGS)
+foreach(flag IN LISTS zarn_hardening_link)
+  string(MAKE_C_IDENTIFIER "ZARN_UTIL_HAS_LINK_${flag}" var)
+  check_linker_flag(CXX "LINKER:${flag}" ${var})
+  if(${var})
+    target_link_options(zarnUtil PRIVATE "LINKER:${flag}")
+    list(APPEND ZARN_UTIL_HARDENING_APPLIED -Wl,${flag})
+  else()
+    list(APPEND zarn_skipped -Wl,${flag})
+  endif()
+endforeach()
+unset(CMAKE_REQUIRED_QUIET)
+
+# _FORTIFY_SOURCE needs the optimiser; a definition in the caller's flags (a
+# distribution's, the NDK's) stands as it is.
+if(CMAKE_C_FLAGS MATCHES "_FORTIFY_SOURCE" OR CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
+  set(zarn_fortify "from the caller's flags")
+elseif(ZARN_UTIL_SANITIZED)
+  set(zarn_fortify "off in sanitizer builds")
+else()
+  set(zarn_fortify "in optimised configurations")
+  target_compile_definitions(
+    zarnUtil PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+  set(ZARN_UTIL_HARDENING_FORTIFY ON)
+endif()
+
+list(JOIN ZARN_UTIL_HARDENING_APPLIED " " zarn_applied)
+if(zarn_skipped)
+  list(JOIN zarn_skipped " " zarn_skipped)
+  set(zarn_skipped "; not supported here: ${zarn_skipped}")
+endif()
+message(STATUS "zarnUtil: hardening: ${zarn_applied} (_FORTIFY_SOURCE ${zarn_fortify})"
+               "${zarn_skipped}")

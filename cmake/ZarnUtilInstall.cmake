@@ -1,0 +1,36 @@
+# Install rules: the library, its headers, a CMake package (zarnUtil::zarnUtil)
+# and a pkg-config file. The library goes to CMAKE_INSTALL_LIBDIR, which a
+# cross build makes lib/<architecture> (see the top-level CMakeLists.txt).
+
+set(ZARN_UTIL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zarnUtil)
+install(DIRECTORY include/zarn TYPE INCLUDE)
+install(
+  TARGETS zarnUtil
+  EXPORT zarnUtilTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Development
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(
+  EXPORT zarnUtilTargets
+  NAMESPACE zarnUtil::
+  DESTINATION ${ZARN_UTIL_CMAKE_DIR})
+configure_package_config_file(cmake/zarnUtilConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/zarnUtilConfig.cmake
+                              INSTALL_DESTINATION ${ZARN_UTIL_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/zarnUtilConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/zarnUtilConfig.cmake
+              ${PROJECT_BINARY_DIR}/zarnUtilConfigVersion.cmake
+        DESTINATION ${ZARN_UTIL_CMAKE_DIR})
+
+# The pkg-config file is written when it is installed, so that its paths are
+# those of the prefix it lands in (cmake --install --prefix), spelt plainly.
+install(
+  CODE "set(ZARN_PC_TEMPLATE \"${PROJECT_SOURCE_DIR}/cmake/zarnUtil.pc.in\")
+set(ZARN_PC_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
+set(ZARN_PC_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
+set(ZARN_PC_DESCRIPTION \"${PROJECT_DESCRIPTION}\")
+set(ZARN_PC_VERSION \"${PROJECT_VERSION}\")
+set(ZARN_PC_WORK \"${PROJECT_BINARY_DIR}\")"
+  COMPONENT Development)
+install(SCRIPT cmake/ZarnUtilWritePkgConfig.cmake COMPONENT Development)

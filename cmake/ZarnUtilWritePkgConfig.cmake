@@ -1,0 +1,18 @@
+# Run by `cmake --install`: writes zarnUtil.pc for the prefix being installed
+# to, with libdir and includedir below ${prefix} (or absolute, where the
+# install dirs were given so).
+foreach(kind LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${ZARN_PC_${kind}}")
+    set(ZARN_PC_${kind}_VALUE "${ZARN_PC_${kind}}")
+  else()
+    set(ZARN_PC_${kind}_VALUE "\${prefix}/${ZARN_PC_${kind}}")
+  endif()
+endforeach()
+set(ZARN_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+configure_file("${ZARN_PC_TEMPLATE}" "${ZARN_PC_WORK}/zarnUtil.pc" @ONLY)
+if(IS_ABSOLUTE "${ZARN_PC_LIBDIR}")
+  set(zarn_pc_destination "${ZARN_PC_LIBDIR}/pkgconfig")
+else()
+  set(zarn_pc_destination "${CMAKE_INSTALL_PREFIX}/${ZARN_PC_LIBDIR}/pkgconfig")
+endif()
+file(INSTALL "${ZARN_PC_WORK}/zarnUtil.pc" DESTINATION "${zarn_pc_destination}")

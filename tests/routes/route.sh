@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Builds and runs a consumer of zarnUtil by one of the routes the README
+# writes, for the target of the build that runs it.
+#   route.sh FindPackage|PkgConfig|AddSubdirectory|FetchContent|PlainConfigure WORK_DIR
+# FindPackage and PkgConfig use the package that Route.Install put in
+# WORK_DIR/prefix; the subproject routes build the source tree inside the
+# consumer and run the consumer's programs from its own install.
+#
+# The environment describes the target: ZARN_SOURCE_DIR (zarnUtil's sources),
+# ZARN_CC, ZARN_CXX, ZARN_CFLAGS and ZARN_LDFLAGS (compiler and flags, for
+# pkg-config), ZARN_TOOLCHAIN and ZARN_SYSROOT (the CMake toolchain file and
+# sysroot, if any), ZARN_FIND_ROOT (under the NDK's search rules, the
+# CMAKE_FIND_ROOT_PATH of the build, '|'-separated) and ZARN_EMULATOR (the
+# command that runs target programs, '|'-separated).
+set -euo pipefail
+mode=$1 work=$2
+here=$(cd "$(dirname "$0")" && pwd)
+prefix=$work/prefix
+IFS='|' read -r -a run <<<"${ZARN_EMULATOR:-}"
+IFS='|' read -r -a find_root <<<"${ZARN_FIND_ROOT:-}"
+
+# The consumer's project folder, as a user has it: its CMakeLists.txt and
+# the sources beside it.
+project_dir() {
+  local dir=$work/$1
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  cp "$here/$1/CMakeLists.txt" "$here"/src/* "$dir/"
+  printf '%s\n' "$dir"
+}
+
+# Configures a consumer for this build's target. Under the NDK's search rules
+# everything is found through CMAKE_FIND_ROOT_PATH, as in an NDK build.
+configure() {
+  local src=$1 build=$2
+  shift 2
+  local args=(-G Ninja "$@")
+  if [[ -n ${ZARN_TOOLCHAIN:-} ]]; then
+    args+=(-DCMAKE_TOOLCHAIN_FILE="$ZARN_TOOLCHAIN")
+    [[ -z ${ZARN_SYSROOT:-} ]] || args+=(-DZARN_UTIL_SYSROOT="$ZARN_SYSROOT")
+  else
+    args+=(-DCMAKE_C_COMPILER="$ZARN_CC" -DCMAKE_CXX_COMPILER="$ZARN_CXX")
+  fi
+  cmake -S "$src" -B "$build" "${args[@]}" >"$build.log" 2>&1 || {
+    cat "$build.log"
+    return 1
+  }
+}
+
+with_find_root() {
+  local IFS=';'
+  printf '%s' "$*"
+}
+
+# Runs the installed programs of a subproject consumer.
+run_installed() {
+  local dest=$1
+  "${run[@]}" "$dest/bin/report"
+  "${run[@]}" "$dest/bin/report_c"
+}
+
+case $mode in
+  FindPackage)
+    dir=$(project_dir find_package)
+    if ((${#find_root[@]})); then
+      configure "$dir" "$dir/build" -DCMAKE_FIND_ROOT_PATH="$(with_find_root "$prefix" "${find_root[@]}")"
+    else
+      configure "$dir" "$dir/build" -DCMAKE_PREFIX_PATH="$prefix"
+    fi
+    cmake --build "$dir/build" >/dev/null
+    "${run[@]}" "$dir/build/report"
+    "${run[@]}" "$dir/build/report_c"
+    ;;
+  PkgConfig)
+    # The README's commands, with this build's compiler and the prefix of
+    # Route.Install in place of /opt/zarnutil.
+    dir=$work/pkg-config
+    rm -rf "$dir" && mkdir -p "$dir" && cp "$here/src/report.c" "$dir/"
+    pcdir=$(find "$prefix" -name zarnUtil.pc -printf '%h\n' | head -n1)
+    [[ -n $pcdir ]] || { echo "zarnUtil.pc not installed" >&2; exit 1; }
+    # shellcheck disable=SC2086
+    cc() { "$ZARN_CC" $ZARN_CFLAGS "$@" $ZARN_LDFLAGS; }
+    snippet=$(sed -e "s|/opt/zarnutil/lib/pkgconfig|$pcdir|" -e "s|^\./report_c|\"\${run[@]}\" ./report_c|" \
+      "$here/pkg-config.sh")
+    export PKG_CONFIG_LIBDIR=$pcdir
+    # The installed file names the prefix plainly.
+    grep -qx "prefix=$prefix" "$pcdir/zarnUtil.pc" || { cat "$pcdir/zarnUtil.pc"; exit 1; }
+    (cd "$dir" && eval "$snippet")
+    ;;
+  AddSubdirectory | FetchContent)
+    if [[ $mode == AddSubdirectory ]]; then
+      dir=$(project_dir add_subdirectory)
+      mkdir -p "$dir/external"
+      ln -s "$ZARN_SOURCE_DIR" "$dir/external/zarnUtil"
+      extra=()
+    else
+      dir=$(project_dir fetchcontent)
+      extra=(-DFETCHCONTENT_SOURCE_DIR_ZARNUTIL="$ZARN_SOURCE_DIR")
+    fi
+    ((${#find_root[@]} == 0)) || extra+=(-DCMAKE_FIND_ROOT_PATH="$(with_find_root "${find_root[@]}")")
+    configure "$dir" "$dir/build" -DCMAKE_BUILD_TYPE=Release "${extra[@]}"
+    cmake --build "$dir/build" >/dev/null
+    cmake --install "$dir/build" --prefix "$dir/installed" >/dev/null
+    run_installed "$dir/installed"
+    # The consumer's exported package names zarnUtil's target.
+    grep -q "zarnUtil::zarnUtil" "$dir/installed"/lib*/cmake/report/reportTargets.cmake
+    ;;
+  PlainConfigure)
+    # As someone who only builds and installs the library: no GoogleTest or
+    # Doxygen (hidden from CMake here), no options.
+    build=$work/plain
+    rm -rf "$build"
+    hide=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_Doxygen=ON)
+    if ! out=$(cmake -S "$ZARN_SOURCE_DIR" -B "$build" -DCMAKE_C_COMPILER="$ZARN_CC" \
+      -DCMAKE_CXX_COMPILER="$ZARN_CXX" "${hide[@]}" 2>&1); then
+      printf '%s\n' "$out"
+      exit 1
+    fi
+    printf '%s\n' "$out" | grep -E '^-- zarnUtil:'
+    printf '%s\n' "$out" | grep -q 'zarnUtil: tests not built: GTest not found'
+    if printf '%s\n' "$out" | grep -E 'Warning|Failed|failed|Error'; then
+      echo "the plain configure printed the lines above" >&2
+      exit 1
+    fi
+    cmake --build "$build" >/dev/null
+    cmake --install "$build" --prefix "$work/plain-prefix" >/dev/null
+    [[ -e $work/plain-prefix/lib/libzarnUtil.so.1 ]]
+    # Without Doxygen the manual's target says why it cannot run.
+    if out=$(cmake --build "$build" --target docs 2>&1); then
+      echo "the docs target succeeded without Doxygen" >&2
+      exit 1
+    fi
+    printf '%s\n' "$out" | grep -q 'needs Doxygen, which was not found'
+    echo "plain configure, build and install: ok"
+    ;;
+  *)
+    echo "unknown route $mode" >&2
+    exit 2
+    ;;
+esac

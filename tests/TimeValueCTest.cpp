@@ -318,17 +318,25 @@ void expectModel(const ZarnTimeValue& got, const zarn_test::Int128& exact, const
       << " gave " << testing::PrintToString(got);
 }
 
+// The fields are exactly those of the interface's step-by-step algorithm,
+// and they are in normal form and congruent to the exact result.
 void checkAll(const ZarnTimeValue& a, const ZarnTimeValue& b) {
   ZarnTimeValue n = a;
   zarnTimeValueNormalize(&n);
+  ASSERT_EQ(n, zarn_test::referenceNormalize(a.seconds, a.microseconds))
+      << "normalize " << testing::PrintToString(a);
   expectModel(n, totalMicros(a.seconds, a.microseconds), "normalize", a, a);
 
   ZarnTimeValue s = a;
   zarnTimeValueSum(&s, &b);
+  ASSERT_EQ(s, zarn_test::referenceSum(a, b))
+      << testing::PrintToString(a) << " + " << testing::PrintToString(b);
   expectModel(s, exactSum(a, b), "sum", a, b);
 
   ZarnTimeValue d = a;
   zarnTimeValueDifference(&d, &b);
+  ASSERT_EQ(d, zarn_test::referenceDifference(a, b))
+      << testing::PrintToString(a) << " - " << testing::PrintToString(b);
   expectModel(d, exactDifference(a, b), "difference", a, b);
 
   ASSERT_EQ(zarnTimeValueCmp(&a, &b), modelCmp(a, b));
@@ -337,9 +345,11 @@ void checkAll(const ZarnTimeValue& a, const ZarnTimeValue& b) {
 TEST(TimeValueModel, EveryPairOfEdgeValues) {
   const std::int64_t seconds[] = {0,          1,          -1,    2,      -2,     kMax64, kMin64,
                                   kMax64 - 1, kMin64 + 1, k2p32, -k2p32, kMax32, kMin32};
-  const std::int32_t micros[] = {0,        1,        -1,       999999,   -999999,
-                                 1000000,  -1000000, 1500000,  -1500000, 1999999,
-                                 -1999999, 2000000,  -2000000, kMax32,   kMin32};
+  const std::int32_t micros[] = {0, 1, -1, 999999, -999999, 1000000, -1000000, 1500000, -1500000,
+                                 1999999, -1999999, 2000000, -2000000, kMax32, kMin32,
+                                 // Where the division-free path ends, and where
+                                 // its multiplication would no longer divide.
+                                 2194303, 2194304, -2194303, -2194304, 6999999, -6999999};
   std::vector<ZarnTimeValue> values;
   for (const auto s : seconds)
     for (const auto us : micros) values.push_back(tv(s, us));

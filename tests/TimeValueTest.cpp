@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -95,6 +96,54 @@ TEST(TimeValueClass, ChronoConversions) {
   expectFields(TimeValue::fromChrono(
                    std::chrono::duration<double>(std::numeric_limits<double>::quiet_NaN())),
                0, 0);
+}
+
+// The floating rows from a caller built with its own flags: on 32-bit x86
+// that is x87 math, whose 80-bit intermediates must not leak into the result.
+TEST(TimeValueClass, FloatingChronoFromThisCaller) {
+  expectFields(TimeValue::fromChrono(std::chrono::duration<double, std::milli>(1.0)), 0, 1000);
+  expectFields(TimeValue::fromChrono(std::chrono::duration<double, std::micro>(125.0)), 0, 125);
+  expectFields(TimeValue::fromChrono(std::chrono::duration<float, std::micro>(125.0f)), 0, 125);
+  expectFields(TimeValue::fromChrono(std::chrono::duration<double, std::nano>(125000.0)), 0, 125);
+  expectFields(TimeValue::fromChrono(std::chrono::duration<double>(0.3)), 0, 300000);
+  expectFields(TimeValue::fromChrono(std::chrono::duration<double>(-9223372036854775808.0)), kMin64,
+               0);
+  expectFields(TimeValue::fromChrono(std::chrono::duration<double>(9223372036854775808.0)), kMax64,
+               999999);
+  for (std::int64_t ms = -1000000; ms <= 1000000; ++ms) {
+    const TimeValue t =
+        TimeValue::fromChrono(std::chrono::duration<double, std::milli>(static_cast<double>(ms)));
+    ASSERT_EQ(t.toChrono().count(), ms * 1000) << ms << " ms";
+  }
+}
+
+// The operators are the C functions' arithmetic, inline: the same fields for
+// every pair, normalised or not (the constructor normalises first).
+TEST(TimeValueClass, OperatorsAgreeWithTheCFunctions) {
+  std::mt19937_64 rng(5);
+  for (int i = 0; i < 200000; ++i) {
+    const auto seconds = static_cast<std::int64_t>(i % 2 ? rng() : rng() % 2000 - 1000);
+    const auto micros = static_cast<std::int32_t>(i % 3 ? rng() % 3999999 - 1999999 : rng());
+    const TimeValue a(seconds, micros);
+    ZarnTimeValue c{seconds, micros};
+    zarnTimeValueNormalize(&c);
+    ASSERT_EQ(a.seconds(), c.seconds);
+    ASSERT_EQ(a.microseconds(), c.microseconds);
+    const TimeValue b(static_cast<std::int64_t>(rng() % 20000) - 10000,
+                      static_cast<std::int32_t>(rng() % 1999999) - 999999);
+    const ZarnTimeValue bc = b.toC();
+    ZarnTimeValue sum = c, difference = c;
+    zarnTimeValueSum(&sum, &bc);
+    zarnTimeValueDifference(&difference, &bc);
+    ASSERT_EQ((a + b).toC().seconds, sum.seconds);
+    ASSERT_EQ((a + b).toC().microseconds, sum.microseconds);
+    ASSERT_EQ((a - b).toC().seconds, difference.seconds);
+    ASSERT_EQ((a - b).toC().microseconds, difference.microseconds);
+    const std::int32_t order = zarnTimeValueCmp(&c, &bc);
+    ASSERT_EQ(a < b, order < 0);
+    ASSERT_EQ(a == b, order == 0);
+    ASSERT_EQ(b<a, order> 0);
+  }
 }
 
 TEST(TimeValueClass, SystemClock) {

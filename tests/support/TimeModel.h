@@ -131,6 +131,36 @@ inline ZarnTimeValue normalFormOf(const Int128& exact) {
   return ZarnTimeValue{q.low64(), static_cast<std::int32_t>(r)};
 }
 
+inline std::int64_t wrapSub64(std::int64_t a, std::int64_t b) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
+}
+
+// The normalisation as the interface defines it, step by step: divide the
+// microseconds (truncating), add the quotient to the seconds (wrapping), then
+// move at most one second by the sign of the seconds as they stand. The
+// fields every time function writes, wrapping included.
+inline ZarnTimeValue referenceNormalize(std::int64_t seconds, std::int32_t micros) {
+  const std::int32_t q = micros / 1000000;
+  std::int32_t r = micros - q * 1000000;
+  seconds = wrapAdd64(seconds, q);
+  if (seconds > 0 && r < 0) {
+    seconds -= 1;
+    r += 1000000;
+  } else if (seconds < 0 && r > 0) {
+    seconds += 1;
+    r -= 1000000;
+  }
+  return ZarnTimeValue{seconds, r};
+}
+inline ZarnTimeValue referenceSum(const ZarnTimeValue& a, const ZarnTimeValue& b) {
+  return referenceNormalize(wrapAdd64(a.seconds, b.seconds),
+                            wrapAdd32(a.microseconds, b.microseconds));
+}
+inline ZarnTimeValue referenceDifference(const ZarnTimeValue& a, const ZarnTimeValue& b) {
+  return referenceNormalize(wrapSub64(a.seconds, b.seconds),
+                            wrapSub32(a.microseconds, b.microseconds));
+}
+
 inline std::int32_t modelCmp(const ZarnTimeValue& a, const ZarnTimeValue& b) {
   if (a.seconds != b.seconds) return a.seconds < b.seconds ? -1 : 1;
   if (a.microseconds != b.microseconds) return a.microseconds < b.microseconds ? -1 : 1;

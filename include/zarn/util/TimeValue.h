@@ -3,17 +3,19 @@
  * @brief A C++ value class over the time values of TimeValueC.h, with
  *        operators, `std::chrono` conversions and the text forms.
  *
- * Header-only: it adds no name to the library's interface. It needs C++11
- * or later.
+ * Header-only: it adds no name to the library's interface, and its
+ * arithmetic and comparisons are inline, the same code as the C functions'
+ * (zarn/util/internal/TimeArithmetic.h). It needs C++11 or later.
  */
 #ifndef ZARN_UTIL_TIMEVALUE_H
 #define ZARN_UTIL_TIMEVALUE_H
 
 #include <zarn/util/TimeValueC.h>
+#include <zarn/util/internal/ChronoConversion.h>
+#include <zarn/util/internal/TimeArithmetic.h>
 
 #include <boost/optional.hpp>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <ostream>
@@ -47,15 +49,11 @@ class TimeValue {
   /** Zero: {0, 0}. */
   TimeValue() noexcept : value_() {}
   /** The normal form of @p seconds + @p microseconds / 1000000. */
-  TimeValue(std::int64_t seconds, std::int32_t microseconds) noexcept : value_() {
-    value_.seconds = seconds;
-    value_.microseconds = microseconds;
-    zarnTimeValueNormalize(&value_);
-  }
+  TimeValue(std::int64_t seconds, std::int32_t microseconds) noexcept
+      : value_(internal::normalized(seconds, microseconds)) {}
   /** The normal form of @p value. */
-  explicit TimeValue(const ZarnTimeValue& value) noexcept : value_(value) {
-    zarnTimeValueNormalize(&value_);
-  }
+  explicit TimeValue(const ZarnTimeValue& value) noexcept
+      : TimeValue(value.seconds, value.microseconds) {}
 
   /** Whole seconds, with the sign of the quantity. */
   std::int64_t seconds() const noexcept { return value_.seconds; }
@@ -79,30 +77,38 @@ class TimeValue {
 
   /** Adds @p other, as zarnTimeValueSum(). */
   TimeValue& operator+=(const TimeValue& other) noexcept {
-    zarnTimeValueSum(&value_, &other.value_);
+    internal::sumInto<true>(&value_, value_, other.value_);
     return *this;
   }
   /** Subtracts @p other, as zarnTimeValueDifference(). */
   TimeValue& operator-=(const TimeValue& other) noexcept {
-    zarnTimeValueDifference(&value_, &other.value_);
+    internal::differenceInto<true>(&value_, value_, other.value_);
     return *this;
   }
   /** The sum, as zarnTimeValueSum(). */
-  friend TimeValue operator+(TimeValue a, const TimeValue& b) noexcept { return a += b; }
+  friend TimeValue operator+(const TimeValue& a, const TimeValue& b) noexcept {
+    ZarnTimeValue v;  // written whole by sumInto
+    internal::sumInto<true>(&v, a.value_, b.value_);
+    return TimeValue(v, Normal());
+  }
   /** The difference, as zarnTimeValueDifference(). */
-  friend TimeValue operator-(TimeValue a, const TimeValue& b) noexcept { return a -= b; }
+  friend TimeValue operator-(const TimeValue& a, const TimeValue& b) noexcept {
+    ZarnTimeValue v;  // written whole by differenceInto
+    internal::differenceInto<true>(&v, a.value_, b.value_);
+    return TimeValue(v, Normal());
+  }
   /** Zero minus @p a; the negation of {INT64_MIN, 0} wraps to itself. */
   friend TimeValue operator-(const TimeValue& a) noexcept { return TimeValue() - a; }
 
   /** Equal fields, which for normal forms is equal time. */
   friend bool operator==(const TimeValue& a, const TimeValue& b) noexcept {
-    return zarnTimeValueCmp(&a.value_, &b.value_) == 0;
+    return internal::equal(a.value_, b.value_);
   }
   /** Not operator==. */
   friend bool operator!=(const TimeValue& a, const TimeValue& b) noexcept { return !(a == b); }
   /** Earlier (or shorter). */
   friend bool operator<(const TimeValue& a, const TimeValue& b) noexcept {
-    return zarnTimeValueCmp(&a.value_, &b.value_) < 0;
+    return internal::less(a.value_, b.value_);
   }
   /** Not later. */
   friend bool operator<=(const TimeValue& a, const TimeValue& b) noexcept { return !(b < a); }
@@ -134,21 +140,38 @@ class TimeValue {
   }
 
   /**
-   * A `std::chrono::duration` truncated toward zero to whole microseconds,
-   * saturated to the range of a ::ZarnTimeValue beyond it (NaN gives zero).
-   * The tick must be a whole number of seconds or a fraction 1/N of one, as
-   * for every standard duration. Example: `fromChrono(std::chrono::
-   * nanoseconds(-1500))` is {0, -1}.
+   * The time value of a `std::chrono::duration`, whose tick must be a whole
+   * number N of seconds or a fraction 1/D of one, as for every standard
+   * duration.
+   *
+   * An integer count gives its exact value truncated toward zero to whole
+   * microseconds, for any N, D and count: `nanoseconds(-1500)` is
+   * {0, -1}, `duration<int64_t, std::ratio<1, 3>>(5)` is {1, 666666}.
+   *
+   * A floating count gives what
+   * `std::chrono::duration_cast<std::chrono::microseconds>` gives wherever
+   * that is defined, that is the standard's arithmetic in the count's common
+   * floating type, each step rounded to it (even where a 32-bit x86 caller
+   * computes in x87 registers), then truncated toward zero:
+   * `duration<double, std::milli>(1.0)` is {0, 1000} and `duration<double>(0.3)`
+   * {0, 300000}. Beyond that, from 2^63 microseconds on, it gives the exact
+   * value of the count truncated toward zero; NaN gives zero.
+   *
+   * Values outside the record's range saturate, to {INT64_MAX, 999999} above
+   * and {INT64_MIN, -999999} below; -2^63 s itself fits, so
+   * `seconds(INT64_MIN)` and `duration<double>(-9223372036854775808.0)` give
+   * {INT64_MIN, 0}.
    */
   template <class Rep, class Period>
   static TimeValue fromChrono(std::chrono::duration<Rep, Period> d) noexcept {
     static_assert(Period::num == 1 || Period::den == 1,
                   "the tick must be N seconds or 1/N of a second");
+    static_assert(std::is_arithmetic<Rep>::value, "the count must be of an arithmetic type");
     typedef std::integral_constant<int, std::is_floating_point<Rep>::value ? kFloatingTicks
                                         : Period::den == 1                 ? kWholeSecondTicks
                                                                            : kFractionTicks>
         Kind;
-    return fromCount(d.count(), Period(), Kind());
+    return TimeValue(fromCount(d.count(), Period(), Kind()), Normal());
   }
 
   /** The stamp as a `std::chrono::system_clock` time point, saturated to its range. */
@@ -197,79 +220,40 @@ class TimeValue {
     return t;
   }
 
-  static TimeValue saturated(bool negative) noexcept {
-    TimeValue t;
-    t.value_.seconds = negative ? std::numeric_limits<std::int64_t>::min()
-                                : std::numeric_limits<std::int64_t>::max();
-    t.value_.microseconds = negative ? -999999 : 999999;
-    return t;
-  }
+  // A record already in normal form, taken as it is.
+  struct Normal {};
+  TimeValue(const ZarnTimeValue& value, Normal) noexcept : value_(value) {}
 
   enum { kWholeSecondTicks, kFractionTicks, kFloatingTicks };
 
-  // Whole seconds from a count of ticks of N seconds, saturated.
   template <class Rep, std::intmax_t N>
-  static TimeValue fromCount(Rep count, std::ratio<N, 1>,
-                             std::integral_constant<int, kWholeSecondTicks>) noexcept {
-    const std::int64_t limit = std::numeric_limits<std::int64_t>::max() / N;
-    if (count > 0 && static_cast<std::uintmax_t>(count) > static_cast<std::uintmax_t>(limit)) {
-      return saturated(false);
-    }
-    if (std::is_signed<Rep>::value && static_cast<std::intmax_t>(count) < -limit) {
-      return saturated(true);
-    }
-    return TimeValue(static_cast<std::int64_t>(count) * N, 0);
+  static ZarnTimeValue fromCount(Rep count, std::ratio<N, 1>,
+                                 std::integral_constant<int, kWholeSecondTicks>) noexcept {
+    return internal::fromWholeSecondTicks<Rep, N>(count);
   }
-  // Seconds and microseconds from a count of ticks of 1/D second, each
-  // truncated toward zero.
   template <class Rep, std::intmax_t D>
-  static TimeValue fromCount(Rep count, std::ratio<1, D>,
-                             std::integral_constant<int, kFractionTicks>) noexcept {
-    typedef
-        typename std::conditional<std::is_signed<Rep>::value, std::intmax_t, std::uintmax_t>::type
-            Wide;
-    const Wide whole = static_cast<Wide>(count) / D;
-    const Wide rest = static_cast<Wide>(count) % D;  // with the sign of count
-    if (count > 0 && static_cast<std::uintmax_t>(whole) >
-                         static_cast<std::uintmax_t>(std::numeric_limits<std::int64_t>::max())) {
-      return saturated(false);
-    }
-    return TimeValue(static_cast<std::int64_t>(whole), microsOf<D>(rest));
+  static ZarnTimeValue fromCount(Rep count, std::ratio<1, D>,
+                                 std::integral_constant<int, kFractionTicks>) noexcept {
+    return internal::fromFractionTicks<Rep, D>(count);
   }
-  // rest / D seconds, |rest| < D, in microseconds truncated toward zero:
-  // exact whenever D is a multiple of 1000000 or rest * 1000000 fits.
-  template <std::intmax_t D, class Wide>
-  static std::int32_t microsOf(Wide rest) noexcept {
-    const std::intmax_t limit = std::numeric_limits<std::intmax_t>::max() / 1000000;
-    const Wide perMicro = static_cast<Wide>(D >= 1000000 ? D / 1000000 : 1);
-    return static_cast<std::int32_t>(
-        D % 1000000 == 0 || D > limit ? rest / perMicro : rest * 1000000 / static_cast<Wide>(D));
-  }
-  // A floating-point count of ticks of N/D second, truncated toward zero.
   template <class Rep, class Period>
-  static TimeValue fromCount(Rep count, Period,
-                             std::integral_constant<int, kFloatingTicks>) noexcept {
-    const long double seconds = static_cast<long double>(count) *
-                                static_cast<long double>(Period::num) /
-                                static_cast<long double>(Period::den);
-    if (seconds != seconds) return TimeValue();
-    const long double whole = std::trunc(seconds);
-    // 2^63 as a long double: every whole number below it converts exactly.
-    const long double limit = 9223372036854775808.0L;
-    if (whole >= limit) return saturated(false);
-    if (whole < -limit) return saturated(true);
-    return TimeValue(static_cast<std::int64_t>(whole),
-                     static_cast<std::int32_t>(std::trunc((seconds - whole) * 1000000.0L)));
+  static ZarnTimeValue fromCount(Rep count, Period,
+                                 std::integral_constant<int, kFloatingTicks>) noexcept {
+    return internal::fromFloatingTicks<Rep, Period>(count);
   }
 
-  // A duration converted to a finer or coarser one, saturated to its range.
+  // Microseconds as a duration of another integer tick, saturated to its
+  // range: exactly, when the tick is a whole fraction of a microsecond.
   template <class To>
   static To saturatingCast(std::chrono::microseconds d) noexcept {
-    typedef std::chrono::duration<long double, typename To::period> Wide;
-    const long double count = std::chrono::duration_cast<Wide>(d).count();
-    if (count >= static_cast<long double>(To::max().count())) return To::max();
-    if (count <= static_cast<long double>(To::min().count())) return To::min();
-    return std::chrono::duration_cast<To>(d);
+    typedef std::ratio_divide<std::micro, typename To::period> Factor;
+    typedef typename To::rep Rep;
+    if (Factor::den != 1) return std::chrono::duration_cast<To>(d);
+    const std::intmax_t factor = Factor::num;
+    const std::intmax_t count = d.count();
+    if (count > std::numeric_limits<Rep>::max() / factor) return To::max();
+    if (count < std::numeric_limits<Rep>::min() / factor) return To::min();
+    return To(static_cast<Rep>(count * factor));
   }
 
   ZarnTimeValue value_;

@@ -23,38 +23,69 @@
 #error "MatrixConventionsC.cpp needs double arithmetic without excess precision (-mfpmath=sse)"
 #endif
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-// The whole matrix is formed before anything is stored, so an output that
-// overlaps the pose still receives the matrix of the pose as it was.
+// The matrix's rows 0 to 2 as read from the pose; row 3 is (0, 0, 0, 1).
+struct Matrix {
+  Eigen::Matrix3d r;
+  double tx, ty, tz;
+};
+
+// Every input is read before anything is stored, and the stores below come
+// after all the arithmetic, so an output that overlaps the pose still
+// receives the matrix of the pose as it was.
+inline Matrix matrixOf(const ZarnPose3* pose) {
+  const ZarnQuaternion& q = pose->rotation;
+  // Eigen keeps (x, y, z, w); the constructor takes w first.
+  return Matrix{Eigen::Quaterniond(q.w, q.x, q.y, q.z).toRotationMatrix(), pose->translation.x,
+                pose->translation.y, pose->translation.z};
+}
+
+// Four consecutive elements of the output.
+inline void put4(double* out, double a, double b, double c, double d) {
+  out[0] = a;
+  out[1] = b;
+  out[2] = c;
+  out[3] = d;
+}
+inline void put4(float* out, double a, double b, double c, double d) {
+#if defined(__SSE2__)
+  // Two doubles to two floats at a time, with the same rounding as one by
+  // one (round to nearest even, overflow to infinity), stored as one.
+  const __m128 low = _mm_cvtpd_ps(_mm_set_pd(b, a));
+  const __m128 high = _mm_cvtpd_ps(_mm_set_pd(d, c));
+  _mm_storeu_ps(out, _mm_movelh_ps(low, high));
+#else
+  out[0] = static_cast<float>(a);
+  out[1] = static_cast<float>(b);
+  out[2] = static_cast<float>(c);
+  out[3] = static_cast<float>(d);
+#endif
+}
+
 template <typename T>
 int poseToMatrix(const ZarnPose3* pose, ZarnMatrixConventions conventions, T* out) {
   if (pose == nullptr || out == nullptr) {
     return 1;
   }
-  const ZarnQuaternion& r = pose->rotation;
-  // Eigen keeps (x, y, z, w); the constructor takes w first.
-  const Eigen::Quaterniond q(r.w, r.x, r.y, r.z);
-  const Eigen::Matrix3d m = q.toRotationMatrix();
-  const double tx = pose->translation.x;
-  const double ty = pose->translation.y;
-  const double tz = pose->translation.z;
-
-  // Every input is now held in locals; storing element by element straight
-  // from them keeps the work to 16 stores.
-  const auto put = [out](int k, double value) { out[k] = static_cast<T>(value); };
-  // Bits 0 and 1 equal: column-major, M(i, j) to 4j + i; different:
-  // row-major, M(i, j) to 4i + j.
-  if (((conventions ^ (conventions >> 1u)) & 1u) != 0) {
-    put(0, m(0, 0)), put(1, m(0, 1)), put(2, m(0, 2)), put(3, tx);
-    put(4, m(1, 0)), put(5, m(1, 1)), put(6, m(1, 2)), put(7, ty);
-    put(8, m(2, 0)), put(9, m(2, 1)), put(10, m(2, 2)), put(11, tz);
-    put(12, 0.0), put(13, 0.0), put(14, 0.0), put(15, 1.0);
+  const Matrix m = matrixOf(pose);
+  const Eigen::Matrix3d& r = m.r;
+  // Bits 0 and 1 different (an odd number of the two set): row-major,
+  // M(i, j) to 4i + j; equal: column-major, M(i, j) to 4j + i.
+  if (__builtin_parity(conventions & 3u) != 0) {
+    put4(out, r(0, 0), r(0, 1), r(0, 2), m.tx);
+    put4(out + 4, r(1, 0), r(1, 1), r(1, 2), m.ty);
+    put4(out + 8, r(2, 0), r(2, 1), r(2, 2), m.tz);
+    put4(out + 12, 0.0, 0.0, 0.0, 1.0);
   } else {
-    put(0, m(0, 0)), put(1, m(1, 0)), put(2, m(2, 0)), put(3, 0.0);
-    put(4, m(0, 1)), put(5, m(1, 1)), put(6, m(2, 1)), put(7, 0.0);
-    put(8, m(0, 2)), put(9, m(1, 2)), put(10, m(2, 2)), put(11, 0.0);
-    put(12, tx), put(13, ty), put(14, tz), put(15, 1.0);
+    put4(out, r(0, 0), r(1, 0), r(2, 0), 0.0);
+    put4(out + 4, r(0, 1), r(1, 1), r(2, 1), 0.0);
+    put4(out + 8, r(0, 2), r(1, 2), r(2, 2), 0.0);
+    put4(out + 12, m.tx, m.ty, m.tz, 1.0);
   }
   return 0;
 }

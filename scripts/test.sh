@@ -127,7 +127,7 @@ ctest_preset() {
   return $rc
 }
 
-cross_note="no Route.PlainConfigure: it configures for the host"
+cross_note="no Route.PlainConfigure or Route.AndroidWithoutNdk: they configure for the host"
 step_native() { log "native: gcc, debug, warnings as errors"; ctest_preset dev; }
 step_fma() { log "native with -march=native -ffp-contract=fast"; ctest_preset fma; }
 step_asan() {

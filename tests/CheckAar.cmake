@@ -5,6 +5,7 @@
 #   cmake -DAAR=zarnUtil.aar -DABIS="armeabi-v7a;arm64-v8a;x86;x86_64"
 #         -DVERSION=1.2.0 -DHEADERS=include/zarn/util -P CheckAar.cmake
 cmake_policy(VERSION 3.25)
+get_filename_component(AAR "${AAR}" ABSOLUTE)
 
 set(faults "")
 macro(fault)
@@ -12,7 +13,8 @@ macro(fault)
   list(APPEND faults "${text}")
 endmacro()
 
-set(root "${CMAKE_CURRENT_BINARY_DIR}/aar-check")
+get_filename_component(root "${AAR}" DIRECTORY)
+set(root "${root}/aar-check")
 file(REMOVE_RECURSE "${root}")
 file(MAKE_DIRECTORY "${root}")
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${AAR}" WORKING_DIRECTORY "${root}"
@@ -60,7 +62,7 @@ check_json(prefab/prefab.json dependencies TYPE:ARRAY)
 check_json(${module}/module.json library_name libzarnUtil)
 check_json(${module}/module.json export_libraries TYPE:ARRAY)
 
-file(GLOB headers RELATIVE "${HEADERS}" "${HEADERS}/*.h")
+file(GLOB_RECURSE headers RELATIVE "${HEADERS}" "${HEADERS}/*.h")
 foreach(header IN LISTS headers)
   if(NOT EXISTS "${root}/${module}/include/zarn/util/${header}")
     fault("missing header ${module}/include/zarn/util/${header}")

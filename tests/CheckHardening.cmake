@@ -48,7 +48,7 @@ endif()
 # the C runtime's start files of some distributions (Debian 12's) have none:
 # the landing pads at the functions' entries are what the option adds.
 if("-fcf-protection" IN_LIST APPLIED)
-  execute_process(COMMAND ${OBJDUMP} -d --disassemble=zarnTimeValueSum ${LIBRARY}
+  execute_process(COMMAND ${OBJDUMP} -d ${LIBRARY}
                   OUTPUT_VARIABLE code RESULT_VARIABLE rc)
   string(REGEX MATCH "<zarnTimeValueSum>:[ \t\n]+[0-9a-f]+:[^\n]*endbr(32|64)" cet "${code}")
   expect("control-flow protection (endbr at the entry of zarnTimeValueSum)" cet)

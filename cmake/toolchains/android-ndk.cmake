@@ -2,16 +2,5 @@
 # variable ANDROID_NDK names, with a clear error when it names none. The
 # android-* presets pass the NDK's variables (ANDROID_ABI, ANDROID_PLATFORM,
 # ANDROID_STL); everything else is the NDK's.
-set(zarn_ndk "$ENV{ANDROID_NDK}")
-if(zarn_ndk STREQUAL "")
-  message(FATAL_ERROR
-          "The android-* presets build with the Android NDK that the environment variable "
-          "ANDROID_NDK names, and it is not set. Set it to the NDK's folder (the one that "
-          "holds build/cmake/android.toolchain.cmake), for example\n"
-          "  export ANDROID_NDK=$HOME/Android/Sdk/ndk/<version>")
-endif()
-if(NOT EXISTS "${zarn_ndk}/build/cmake/android.toolchain.cmake")
-  message(FATAL_ERROR "ANDROID_NDK is ${zarn_ndk}, which holds no "
-                      "build/cmake/android.toolchain.cmake: it must name an Android NDK.")
-endif()
-include("${zarn_ndk}/build/cmake/android.toolchain.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/android-ndk-check.cmake")
+include("$ENV{ANDROID_NDK}/build/cmake/android.toolchain.cmake")

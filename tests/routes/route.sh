@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs a consumer of zarnUtil by one of the routes the README
 # writes, for the target of the build that runs it.
-#   route.sh FindPackage|PkgConfig|AddSubdirectory|FetchContent|PlainConfigure WORK_DIR
+#   route.sh FindPackage|PkgConfig|AddSubdirectory|FetchContent|PlainConfigure|AndroidWithoutNdk WORK_DIR
 # FindPackage and PkgConfig use the package that Route.Install put in
 # WORK_DIR/prefix; the subproject routes build the source tree inside the
 # consumer and run the consumer's programs from its own install.
@@ -132,6 +132,22 @@ case $mode in
     fi
     printf '%s\n' "$out" | grep -q 'needs Doxygen, which was not found'
     echo "plain configure, build and install: ok"
+    ;;
+  AndroidWithoutNdk)
+    # The NDK is not here: an android-* preset without ANDROID_NDK stops at
+    # once, with one error that says what to set.
+    build=$work/android
+    rm -rf "$build"
+    if out=$(cd "$ZARN_SOURCE_DIR" && env -u ANDROID_NDK cmake --preset android-armeabi-v7a -B "$build" 2>&1); then
+      echo "the android preset configured without an NDK" >&2
+      exit 1
+    fi
+    printf '%s\n' "$out" | grep -q 'ANDROID_NDK names, and it is not set' &&
+      [[ $(printf '%s\n' "$out" | grep -c 'CMake Error') == 1 ]] || {
+      printf '%s\n' "$out"
+      exit 1
+    }
+    echo "android preset without ANDROID_NDK: one clear error"
     ;;
   *)
     echo "unknown route $mode" >&2

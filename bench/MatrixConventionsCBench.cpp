@@ -1,5 +1,6 @@
 // Pose to matrix: the library's functions side by side with the generic
-// Eigen path (a whole affine Transform, then a copy in the chosen order).
+// Eigen path (a whole affine Transform, then a copy in the chosen order) and
+// with the same formula written inline in the caller (InlinePose.h).
 #include <zarn/util/MatrixConventionsC.h>
 
 #include <benchmark/benchmark.h>
@@ -8,6 +9,8 @@
 #include <cstddef>
 #include <random>
 #include <vector>
+
+#include "InlinePose.h"
 
 namespace {
 
@@ -46,6 +49,10 @@ template <typename T, typename F>
 void run(benchmark::State& state, F f) {
   const auto& ps = poses();
   alignas(64) T out[16];
+  // The output escapes, so that every store stays observable to the
+  // barrier below, also when the conversion is inlined.
+  T* const escaped = out;
+  benchmark::DoNotOptimize(escaped);
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(f(&ps[i], out));
@@ -87,7 +94,32 @@ void BM_Matrixf_RowMajor_Eigen(benchmark::State& s) {
   run<float>(s, eigenPath<float, Eigen::RowMajor>);
 }
 
+void BM_Matrixd_ColumnMajor_Inline(benchmark::State& s) {
+  run<double>(s, [](const ZarnPose3* p, double* o) {
+    return inlinePoseToMatrix(p, ZARN_MATRIX_COLUMN_MAJOR, o);
+  });
+}
+void BM_Matrixd_RowMajor_Inline(benchmark::State& s) {
+  run<double>(s, [](const ZarnPose3* p, double* o) {
+    return inlinePoseToMatrix(p, ZARN_MATRIX_ROW_MAJOR, o);
+  });
+}
+void BM_Matrixf_ColumnMajor_Inline(benchmark::State& s) {
+  run<float>(s, [](const ZarnPose3* p, float* o) {
+    return inlinePoseToMatrix(p, ZARN_MATRIX_COLUMN_MAJOR, o);
+  });
+}
+void BM_Matrixf_RowMajor_Inline(benchmark::State& s) {
+  run<float>(s, [](const ZarnPose3* p, float* o) {
+    return inlinePoseToMatrix(p, ZARN_MATRIX_ROW_MAJOR, o);
+  });
+}
+
 BENCHMARK(BM_Matrixd_ColumnMajor_Library);
+BENCHMARK(BM_Matrixd_ColumnMajor_Inline);
+BENCHMARK(BM_Matrixd_RowMajor_Inline);
+BENCHMARK(BM_Matrixf_ColumnMajor_Inline);
+BENCHMARK(BM_Matrixf_RowMajor_Inline);
 BENCHMARK(BM_Matrixd_ColumnMajor_Eigen);
 BENCHMARK(BM_Matrixd_RowMajor_Library);
 BENCHMARK(BM_Matrixd_RowMajor_Eigen);

@@ -1,20 +1,26 @@
 // Time values: zarnTimeValueSum and zarnTimeValueDifference side by side
-// with glibc's timeradd and timersub, each called out of line on the same
-// normalised operands (stamps and durations of zero or more seconds, which
-// are all that timeradd handles), and zarnTimeValueNormalize of values
-// already in normal form; the text forms side by side with the C library
-// writing and reading the same texts.
+// with glibc's timeradd and timersub for a 64-bit time_t, called out of line
+// from a shared library built as zarnUtil is, on two operand sets; the C++
+// class's operators side by side with std::chrono::microseconds; and the
+// text forms side by side with the C library writing and reading the same
+// texts. Each loop consumes every result one operation at a time, as a
+// caller does, behind a compiler barrier (DoNotOptimize), so that neither
+// side is vectorised or folded.
 //
-// With --instructions N (no benchmarks run), the program instead calls each
-// function N times, for counting instructions under callgrind:
-//   valgrind --tool=callgrind --callgrind-out-file=cg.out \
-//     TimeValueCBench --instructions 1000000
-//   callgrind_annotate cg.out | grep -E 'zarnTimeValue|OutOfLine'
+// The operand sets, 65 536 pairs each (more than a branch predictor learns):
+//   uniform  stamps of 0 to 10^6 s and non-negative durations, every field
+//            uniform
+//   mix      stamps near 1.7e9 s and durations of 1 ms to 4 h, half of them
+//            under a second: a component's stamps and their timeouts
+//
+// Instructions per call are counted by InstructionCounts, not here.
+#include <zarn/util/TimeValue.h>
 #include <zarn/util/TimeValueC.h>
 
 #include <benchmark/benchmark.h>
 #include <sys/time.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,51 +31,62 @@
 #include <string>
 #include <vector>
 
+#include "Timeradd64.h"
+
 namespace {
 
-#if defined(__clang__)
-#define ZARN_BENCH_OUT_OF_LINE __attribute__((noinline))
-#else
-#define ZARN_BENCH_OUT_OF_LINE __attribute__((noinline, noipa))
-#endif
+using zarn::util::TimeValue;
 
-// The baselines: the macros as a caller would wrap them in a function.
-ZARN_BENCH_OUT_OF_LINE void timeraddOutOfLine(timeval* a, const timeval* b) { timeradd(a, b, a); }
-ZARN_BENCH_OUT_OF_LINE void timersubOutOfLine(timeval* a, const timeval* b) { timersub(a, b, a); }
+constexpr std::size_t kCount = 65536;  // a power of two
 
-// More operand pairs than a branch predictor can learn: over a short cycle
-// it would learn where the carries fall, which a stream of real time values
-// never repeats. A power of two.
-constexpr std::size_t kCount = 65536;
+// A pair of operands of each kind, side by side, as a caller holds them.
+template <typename T>
+struct Pair {
+  T a, b;
+};
 
 struct Operands {
   std::vector<ZarnTimeValue> a, b;
   std::vector<timeval> ta, tb;
+  std::vector<Pair<TimeValue>> values;
+  std::vector<Pair<std::chrono::microseconds>> chrono;
 };
 
-// a >= b field by field, so that the differences stay non-negative as
-// timersub needs.
-const Operands& operands() {
-  static const Operands ops = [] {
-    Operands o;
-    std::mt19937_64 rng(7);
-    std::uniform_int_distribution<std::int64_t> sec(0, 1000000);
-    std::uniform_int_distribution<std::int32_t> usec(0, 999999);
-    for (std::size_t i = 0; i < kCount; ++i) {
-      const std::int64_t bs = sec(rng);
-      const ZarnTimeValue b{bs, usec(rng)};
-      const ZarnTimeValue a{bs + sec(rng), usec(rng)};
-      o.a.push_back(a);
-      o.b.push_back(b);
-      timeval t{};
-      zarnTimeValueToStructTimeval(&t, &a);
-      o.ta.push_back(t);
-      zarnTimeValueToStructTimeval(&t, &b);
-      o.tb.push_back(t);
+Operands make(bool mix) {
+  Operands o;
+  std::mt19937_64 rng(mix ? 17 : 7);
+  std::uniform_int_distribution<std::int32_t> usec(0, 999999);
+  for (std::size_t i = 0; i < kCount; ++i) {
+    ZarnTimeValue a{}, b{};
+    if (mix) {
+      a = ZarnTimeValue{1700000000 + static_cast<std::int64_t>(rng() % 10000000), usec(rng)};
+      b = rng() % 2 ? ZarnTimeValue{0, static_cast<std::int32_t>(1000 + rng() % 999000)}
+                    : ZarnTimeValue{static_cast<std::int64_t>(1 + rng() % 14399), usec(rng)};
+    } else {
+      // a >= b field by field, so that the differences stay non-negative as
+      // timersub needs.
+      const auto bs = static_cast<std::int64_t>(rng() % 1000001);
+      b = ZarnTimeValue{bs, usec(rng)};
+      a = ZarnTimeValue{bs + static_cast<std::int64_t>(rng() % 1000001), usec(rng)};
     }
-    return o;
-  }();
-  return ops;
+    o.a.push_back(a);
+    o.b.push_back(b);
+    o.ta.push_back(timeval{a.seconds, a.microseconds});
+    o.tb.push_back(timeval{b.seconds, b.microseconds});
+    o.values.push_back(Pair<TimeValue>{TimeValue(a), TimeValue(b)});
+    o.chrono.push_back(
+        Pair<std::chrono::microseconds>{TimeValue(a).toChrono(), TimeValue(b).toChrono()});
+  }
+  return o;
+}
+
+const Operands& uniform() {
+  static const Operands o = make(false);
+  return o;
+}
+const Operands& mix() {
+  static const Operands o = make(true);
+  return o;
 }
 
 template <typename T, typename F>
@@ -83,19 +100,68 @@ void run(benchmark::State& state, const std::vector<T>& as, const std::vector<T>
   }
 }
 
-void BM_Sum_Library(benchmark::State& s) { run(s, operands().a, operands().b, zarnTimeValueSum); }
-void BM_Sum_timeradd(benchmark::State& s) {
-  run(s, operands().ta, operands().tb, timeraddOutOfLine);
+void BM_Sum_Library(benchmark::State& s, const Operands& (*ops)()) {
+  run(s, ops().a, ops().b, zarnTimeValueSum);
 }
-void BM_Difference_Library(benchmark::State& s) {
-  run(s, operands().a, operands().b, zarnTimeValueDifference);
+void BM_Sum_timeradd(benchmark::State& s, const Operands& (*ops)()) {
+  run(s, ops().ta, ops().tb, zarnBenchTimeradd64);
 }
-void BM_Difference_timersub(benchmark::State& s) {
-  run(s, operands().ta, operands().tb, timersubOutOfLine);
+void BM_Difference_Library(benchmark::State& s, const Operands& (*ops)()) {
+  run(s, ops().a, ops().b, zarnTimeValueDifference);
+}
+void BM_Difference_timersub(benchmark::State& s, const Operands& (*ops)()) {
+  run(s, ops().ta, ops().tb, zarnBenchTimersub64);
 }
 void BM_Normalize_NormalValue(benchmark::State& s) {
-  run(s, operands().a, operands().b,
+  run(s, uniform().a, uniform().b,
       [](ZarnTimeValue* a, const ZarnTimeValue*) { zarnTimeValueNormalize(a); });
+}
+
+// One operation a turn on the mix, its result consumed: each field of it
+// in a register, behind a compiler barrier.
+inline void consume(const TimeValue& t) {
+  benchmark::DoNotOptimize(t.seconds());
+  benchmark::DoNotOptimize(t.microseconds());
+}
+inline void consume(std::chrono::microseconds d) { benchmark::DoNotOptimize(d.count()); }
+inline void consume(bool b) { benchmark::DoNotOptimize(b); }
+
+template <typename T, typename Op>
+void runOp(benchmark::State& state, const std::vector<Pair<T>>& pairs, Op op) {
+  const Pair<T>* const p = pairs.data();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    consume(op(p[i].a, p[i].b));
+    i = (i + 1) & (kCount - 1);
+  }
+}
+
+template <typename T>
+const std::vector<Pair<T>>& pairs();
+template <>
+const std::vector<Pair<TimeValue>>& pairs<TimeValue>() {
+  return mix().values;
+}
+template <>
+const std::vector<Pair<std::chrono::microseconds>>& pairs<std::chrono::microseconds>() {
+  return mix().chrono;
+}
+
+template <typename T>
+void BM_Plus(benchmark::State& s) {
+  runOp(s, pairs<T>(), [](const T& a, const T& b) { return a + b; });
+}
+template <typename T>
+void BM_Minus(benchmark::State& s) {
+  runOp(s, pairs<T>(), [](const T& a, const T& b) { return a - b; });
+}
+template <typename T>
+void BM_Less(benchmark::State& s) {
+  runOp(s, pairs<T>(), [](const T& a, const T& b) { return a < b; });
+}
+template <typename T>
+void BM_Equal(benchmark::State& s) {
+  runOp(s, pairs<T>(), [](const T& a, const T& b) { return a == b; });
 }
 
 // ---- Text: the stamps of the operands above, 1024 of them.
@@ -103,7 +169,7 @@ void BM_Normalize_NormalValue(benchmark::State& s) {
 constexpr std::size_t kTexts = 1024;
 
 void BM_Format_Library(benchmark::State& state) {
-  const auto& as = operands().a;
+  const auto& as = uniform().a;
   char text[ZARN_TIME_VALUE_TEXT_SIZE];
   std::size_t i = 0;
   for (auto _ : state) {
@@ -113,7 +179,7 @@ void BM_Format_Library(benchmark::State& state) {
   }
 }
 void BM_Format_snprintf(benchmark::State& state) {
-  const auto& as = operands().a;
+  const auto& as = uniform().a;
   char text[ZARN_TIME_VALUE_TEXT_SIZE];
   std::size_t i = 0;
   for (auto _ : state) {
@@ -126,7 +192,7 @@ void BM_Format_snprintf(benchmark::State& state) {
 }
 
 void BM_FormatUtc_Library(benchmark::State& state) {
-  const auto& as = operands().a;
+  const auto& as = uniform().a;
   char text[ZARN_TIME_VALUE_TEXT_SIZE];
   std::size_t i = 0;
   for (auto _ : state) {
@@ -137,7 +203,7 @@ void BM_FormatUtc_Library(benchmark::State& state) {
 }
 // gmtime_r, strftime for the date and time, snprintf for the fraction.
 void BM_FormatUtc_strftime(benchmark::State& state) {
-  const auto& as = operands().a;
+  const auto& as = uniform().a;
   char text[ZARN_TIME_VALUE_TEXT_SIZE];
   std::size_t i = 0;
   for (auto _ : state) {
@@ -157,7 +223,7 @@ const std::vector<std::string>& decimalTexts() {
     std::vector<std::string> out;
     char text[ZARN_TIME_VALUE_TEXT_SIZE];
     for (std::size_t i = 0; i < kTexts; ++i) {
-      zarnTimeValueFormat(text, sizeof text, &operands().a[i]);
+      zarnTimeValueFormat(text, sizeof text, &uniform().a[i]);
       out.emplace_back(text);
     }
     return out;
@@ -199,40 +265,24 @@ BENCHMARK(BM_FormatUtc_Library);
 BENCHMARK(BM_FormatUtc_strftime);
 BENCHMARK(BM_Parse_Library);
 BENCHMARK(BM_Parse_strtoll);
-BENCHMARK(BM_Sum_Library);
-BENCHMARK(BM_Sum_timeradd);
-BENCHMARK(BM_Difference_Library);
-BENCHMARK(BM_Difference_timersub);
+BENCHMARK_CAPTURE(BM_Sum_Library, uniform, uniform);
+BENCHMARK_CAPTURE(BM_Sum_timeradd, uniform, uniform);
+BENCHMARK_CAPTURE(BM_Difference_Library, uniform, uniform);
+BENCHMARK_CAPTURE(BM_Difference_timersub, uniform, uniform);
+BENCHMARK_CAPTURE(BM_Sum_Library, mix, mix);
+BENCHMARK_CAPTURE(BM_Sum_timeradd, mix, mix);
+BENCHMARK_CAPTURE(BM_Difference_Library, mix, mix);
+BENCHMARK_CAPTURE(BM_Difference_timersub, mix, mix);
 BENCHMARK(BM_Normalize_NormalValue);
-
-// Calls each function n times on the benchmark's operands.
-int countInstructions(long n) {
-  const Operands& o = operands();
-  std::int64_t check = 0;
-  for (long k = 0; k < n; ++k) {
-    const std::size_t i = static_cast<std::size_t>(k) & (kCount - 1);
-    ZarnTimeValue a = o.a[i];
-    zarnTimeValueSum(&a, &o.b[i]);
-    zarnTimeValueDifference(&a, &o.b[i]);
-    zarnTimeValueNormalize(&a);
-    check += a.seconds - o.a[i].seconds + a.microseconds - o.a[i].microseconds;
-    timeval t = o.ta[i];
-    timeraddOutOfLine(&t, &o.tb[i]);
-    timersubOutOfLine(&t, &o.tb[i]);
-    check += t.tv_sec - o.ta[i].tv_sec + t.tv_usec - o.ta[i].tv_usec;
-  }
-  return check == 0 ? 0 : 1;  // a + b - b is a again, for both
-}
+BENCHMARK_TEMPLATE(BM_Plus, TimeValue);
+BENCHMARK_TEMPLATE(BM_Plus, std::chrono::microseconds);
+BENCHMARK_TEMPLATE(BM_Minus, TimeValue);
+BENCHMARK_TEMPLATE(BM_Minus, std::chrono::microseconds);
+BENCHMARK_TEMPLATE(BM_Less, TimeValue);
+BENCHMARK_TEMPLATE(BM_Less, std::chrono::microseconds);
+BENCHMARK_TEMPLATE(BM_Equal, TimeValue);
+BENCHMARK_TEMPLATE(BM_Equal, std::chrono::microseconds);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--instructions") == 0) {
-    return countInstructions(std::strtol(argv[2], nullptr, 10));
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

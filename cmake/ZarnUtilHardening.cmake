@@ -12,10 +12,21 @@
 #
 # ZARN_UTIL_HARDENING_APPLIED lists the options that took and
 # ZARN_UTIL_HARDENING_FORTIFY says whether the build defines _FORTIFY_SOURCE,
-# for the ELF check in tests/.
+# for the ELF check in tests/. zarn_util_harden(TARGET) gives another target
+# (a benchmark's baseline library) the same options.
 
 set(ZARN_UTIL_HARDENING_APPLIED "")
 set(ZARN_UTIL_HARDENING_FORTIFY OFF)
+set(zarn_hardening_compile_applied "")
+set(zarn_hardening_link_applied "")
+function(zarn_util_harden target)
+  target_compile_options(${target} PRIVATE ${zarn_hardening_compile_applied})
+  target_link_options(${target} PRIVATE ${zarn_hardening_link_applied})
+  if(ZARN_UTIL_HARDENING_FORTIFY)
+    target_compile_definitions(
+      ${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+  endif()
+endfunction()
 if(NOT ZARN_UTIL_HARDENING)
   message(STATUS "zarnUtil: hardening off (ZARN_UTIL_HARDENING=OFF)")
   return()
@@ -38,7 +49,7 @@ foreach(flag IN LISTS zarn_hardening_compile)
   string(MAKE_C_IDENTIFIER "ZARN_UTIL_HAS${flag}" var)
   check_cxx_compiler_flag(${flag} ${var})
   if(${var})
-    target_compile_options(zarnUtil PRIVATE ${flag})
+    list(APPEND zarn_hardening_compile_applied ${flag})
     list(APPEND ZARN_UTIL_HARDENING_APPLIED ${flag})
   else()
     list(APPEND zarn_skipped ${flag})
@@ -49,7 +60,7 @@ foreach(flag IN LISTS zarn_hardening_link)
   string(MAKE_C_IDENTIFIER "ZARN_UTIL_HAS_LINK_${flag}" var)
   check_linker_flag(CXX "LINKER:${flag}" ${var})
   if(${var})
-    target_link_options(zarnUtil PRIVATE "LINKER:${flag}")
+    list(APPEND zarn_hardening_link_applied "LINKER:${flag}")
     list(APPEND ZARN_UTIL_HARDENING_APPLIED -Wl,${flag})
   else()
     list(APPEND zarn_skipped -Wl,${flag})
@@ -65,10 +76,9 @@ elseif(ZARN_UTIL_SANITIZED)
   set(zarn_fortify "off in sanitizer builds")
 else()
   set(zarn_fortify "in optimised configurations")
-  target_compile_definitions(
-    zarnUtil PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
   set(ZARN_UTIL_HARDENING_FORTIFY ON)
 endif()
+zarn_util_harden(zarnUtil)
 
 list(JOIN ZARN_UTIL_HARDENING_APPLIED " " zarn_applied)
 if(zarn_skipped)

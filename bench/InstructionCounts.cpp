@@ -1,0 +1,366 @@
+// Calls one library function, or its baseline, a given number of times on one
+// class of operands, for counting the instructions per call inside the
+// function: with callgrind on the host, with qemu's execution log on an
+// emulated target (scripts/perf.sh does both). No Google Benchmark, so that
+// it builds for every target.
+//
+//   InstructionCounts --list                      the cases, one a line
+//   InstructionCounts --addresses                 the address of every function
+//   InstructionCounts CASE CALLS                  runs CASE CALLS times
+//
+// A case is FUNCTION/CLASS, such as zarnTimeValueDifference/age. The
+// operands of a class cycle through 4096 pairs, more than a branch predictor
+// learns, so that each class's branches are taken as in real use.
+#include <zarn/util/MatrixConventionsC.h>
+#include <zarn/util/TimeValue.h>
+#include <zarn/util/TimeValueC.h>
+
+#include <dlfcn.h>
+#include <sys/time.h>
+#include <chrono>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "InlinePose.h"
+#include "Timeradd64.h"
+
+namespace {
+
+constexpr std::size_t kPairs = 4096;  // a power of two
+
+struct Pairs {
+  std::vector<ZarnTimeValue> a, b;
+};
+
+// Random normalised values of a class: seconds in [lo, hi] and microseconds
+// with the sign rule of the normal form.
+ZarnTimeValue normal(std::mt19937_64& rng, std::int64_t lo, std::int64_t hi, bool negativeAtZero) {
+  const std::int64_t s =
+      lo + static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(hi - lo + 1));
+  auto us = static_cast<std::int32_t>(rng() % 1000000);
+  if (s < 0 || (s == 0 && negativeAtZero)) us = -us;
+  return ZarnTimeValue{s, us};
+}
+
+// The operand classes. "stamp+duration" is the benchmark's mix: stamps near
+// 1.7e9 s, durations of 1 ms to 4 h, half of them under a second.
+Pairs makePairs(const std::string& name) {
+  std::mt19937_64 rng(std::hash<std::string>()(name));
+  Pairs p;
+  for (std::size_t i = 0; i < kPairs; ++i) {
+    ZarnTimeValue a{}, b{};
+    if (name == "uniform") {  // the benchmark's other set: a >= b field by field
+      const std::int64_t bs = static_cast<std::int64_t>(rng() % 1000001);
+      b = ZarnTimeValue{bs, static_cast<std::int32_t>(rng() % 1000000)};
+      a = ZarnTimeValue{bs + static_cast<std::int64_t>(rng() % 1000001),
+                        static_cast<std::int32_t>(rng() % 1000000)};
+    } else if (name == "stamp+duration") {
+      a = normal(rng, 1700000000, 1710000000, false);
+      b = rng() % 2 ? ZarnTimeValue{0, static_cast<std::int32_t>(1000 + rng() % 999000)}
+                    : normal(rng, 1, 14399, false);
+    } else if (name == "age") {  // two stamps less than a second apart either way
+      a = normal(rng, 1700000000, 1700000001, false);
+      b = ZarnTimeValue{a.seconds + static_cast<std::int64_t>(rng() % 3) - 1,
+                        static_cast<std::int32_t>(rng() % 1000000)};
+    } else if (name == "positive") {
+      a = normal(rng, 0, 1000000, false);
+      b = normal(rng, 0, 1000000, false);
+    } else if (name == "negative") {
+      a = normal(rng, -1000000, 0, true);
+      b = normal(rng, -1000000, 0, true);
+    } else if (name == "mixed-signs") {
+      a = normal(rng, -1000000, 1000000, rng() % 2 != 0);
+      b = normal(rng, -1000000, 1000000, rng() % 2 != 0);
+    } else if (name == "near-zero") {  // results within a second of zero
+      a = normal(rng, -1, 1, rng() % 2 != 0);
+      b = normal(rng, -1, 1, rng() % 2 != 0);
+    } else if (name == "normal") {  // for Normalize: values already normal
+      a = normal(rng, -1000000000, 1000000000, rng() % 2 != 0);
+    } else {
+      std::fprintf(stderr, "unknown operand class %s\n", name.c_str());
+      std::exit(2);
+    }
+    p.a.push_back(a);
+    p.b.push_back(b);
+  }
+  return p;
+}
+
+// The fixed pairs of the examples, as a class of one.
+Pairs fixedPair(const ZarnTimeValue& a, const ZarnTimeValue& b) {
+  Pairs p;
+  p.a.assign(kPairs, a);
+  p.b.assign(kPairs, b);
+  return p;
+}
+
+using Binary = void (*)(ZarnTimeValue*, const ZarnTimeValue*);
+
+int runBinary(Binary f, const Pairs& p, long calls) {
+  std::int64_t check = 0;
+  for (long k = 0; k < calls; ++k) {
+    const std::size_t i = static_cast<std::size_t>(k) & (kPairs - 1);
+    ZarnTimeValue a = p.a[i];
+    f(&a, &p.b[i]);
+    check += a.microseconds;
+  }
+  return check == 42 ? 1 : 0;  // consumes the results
+}
+
+int runTimeval(void (*f)(timeval*, const timeval*), const Pairs& p, long calls) {
+  std::int64_t check = 0;
+  for (long k = 0; k < calls; ++k) {
+    const std::size_t i = static_cast<std::size_t>(k) & (kPairs - 1);
+    timeval a{p.a[i].seconds, p.a[i].microseconds};
+    const timeval b{p.b[i].seconds, p.b[i].microseconds};
+    f(&a, &b);
+    check += a.tv_usec;
+  }
+  return check == 42 ? 1 : 0;
+}
+
+// The inline formula, kept out of line here so that its instructions are
+// counted inside a function as the library's are.
+template <typename T>
+__attribute__((noinline)) int inlineFormula(const ZarnPose3* p, ZarnMatrixConventions c, T* out) {
+  return inlinePoseToMatrix(p, c, out);
+}
+
+int runText(bool utc, long calls) {
+  const Pairs p = makePairs("uniform");
+  char text[ZARN_TIME_VALUE_TEXT_SIZE];
+  int check = 0;
+  for (long k = 0; k < calls; ++k) {
+    const ZarnTimeValue& v = p.a[static_cast<std::size_t>(k) & (kPairs - 1)];
+    check += utc ? zarnTimeValueFormatUtc(text, sizeof text, &v)
+                 : zarnTimeValueFormat(text, sizeof text, &v);
+  }
+  return check == 0 ? 0 : 1;
+}
+
+int runParse(bool utc, long calls) {
+  const Pairs p = makePairs("uniform");
+  std::vector<std::string> texts;
+  char text[ZARN_TIME_VALUE_TEXT_SIZE];
+  for (const ZarnTimeValue& v : p.a) {
+    if (utc) {
+      zarnTimeValueFormatUtc(text, sizeof text, &v);
+    } else {
+      zarnTimeValueFormat(text, sizeof text, &v);
+    }
+    texts.emplace_back(text);
+  }
+  int check = 0;
+  ZarnTimeValue v{};
+  for (long k = 0; k < calls; ++k) {
+    const char* t = texts[static_cast<std::size_t>(k) & (kPairs - 1)].c_str();
+    check += utc ? zarnTimeValueParseUtc(&v, t) : zarnTimeValueParse(&v, t);
+  }
+  return check == 0 ? 0 : 1;
+}
+
+int runPose(bool doubles, ZarnMatrixConventions order, long calls, bool inlineFormulaToo) {
+  std::mt19937_64 rng(1);
+  std::uniform_real_distribution<double> d(-2.0, 2.0);
+  std::vector<ZarnPose3> poses(256);
+  for (auto& p : poses) p = ZarnPose3{{d(rng), d(rng), d(rng)}, {d(rng), d(rng), d(rng), d(rng)}};
+  double md[16];
+  float mf[16];
+  double check = 0;
+  for (long k = 0; k < calls; ++k) {
+    const ZarnPose3& p = poses[static_cast<std::size_t>(k) & 255];
+    if (doubles) {
+      if (inlineFormulaToo) {
+        inlineFormula(&p, order, md);
+      } else {
+        zarnPose3ToMatrixd(&p, order, md);
+      }
+      check += md[1];
+    } else {
+      if (inlineFormulaToo) {
+        inlineFormula(&p, order, mf);
+      } else {
+        zarnPose3ToMatrixf(&p, order, mf);
+      }
+      check += static_cast<double>(mf[1]);
+    }
+  }
+  return check == 42.0 ? 1 : 0;
+}
+
+// The C++ operators inline, against std::chrono::microseconds: one
+// operation a turn over pairs of the mix, its result kept in registers
+// behind a compiler barrier, in a loop of its own (counted whole, loop
+// included, as instructions per operation).
+template <typename T>
+void keep(const T& v) {
+  asm volatile("" : : "r"(v));
+}
+void keep(const zarn::util::TimeValue& t) {
+  keep(t.seconds());
+  keep(t.microseconds());
+}
+void keep(std::chrono::microseconds d) { keep(d.count()); }
+
+template <typename T>
+struct Pair {
+  T a, b;
+};
+
+template <typename T>
+std::vector<Pair<T>> mixPairs() {
+  const Pairs p = makePairs("stamp+duration");
+  std::vector<Pair<T>> out;
+  for (std::size_t i = 0; i < kPairs; ++i) {
+    const zarn::util::TimeValue a(p.a[i]), b(p.b[i]);
+    out.push_back(Pair<T>{T(a), T(b)});
+  }
+  return out;
+}
+template <>
+std::vector<Pair<std::chrono::microseconds>> mixPairs() {
+  const std::vector<Pair<zarn::util::TimeValue>> v = mixPairs<zarn::util::TimeValue>();
+  std::vector<Pair<std::chrono::microseconds>> out;
+  for (const auto& p : v) out.push_back({p.a.toChrono(), p.b.toChrono()});
+  return out;
+}
+
+template <typename T, typename Op>
+__attribute__((noinline)) int runOperator(const std::vector<Pair<T>>& pairs, long calls, Op op) {
+  const Pair<T>* const p = pairs.data();
+  for (long k = 0; k < calls; ++k) {
+    const std::size_t i = static_cast<std::size_t>(k) & (kPairs - 1);
+    keep(op(p[i].a, p[i].b));
+  }
+  return 0;
+}
+
+struct Case {
+  std::string name;
+  std::function<int(long)> run;
+};
+
+std::vector<Case> cases() {
+  std::vector<Case> out;
+  const char* classes[] = {"uniform",  "stamp+duration", "age",      "positive",
+                           "negative", "mixed-signs",    "near-zero"};
+  const struct {
+    const char* name;
+    Binary f;
+    void (*baseline)(timeval*, const timeval*);
+    const char* baselineName;
+  } binaries[] = {
+      {"zarnTimeValueSum", zarnTimeValueSum, zarnBenchTimeradd64, "timeradd64"},
+      {"zarnTimeValueDifference", zarnTimeValueDifference, zarnBenchTimersub64, "timersub64"}};
+  for (const auto& f : binaries) {
+    for (const char* c : classes) {
+      const std::string cls = c;
+      out.push_back({std::string(f.name) + "/" + cls,
+                     [f, cls](long n) { return runBinary(f.f, makePairs(cls), n); }});
+    }
+    // The baselines take only what timeradd and timersub handle: stamps and
+    // non-negative durations that keep the difference non-negative.
+    for (const char* c : {"uniform", "stamp+duration"}) {
+      const std::string cls = c;
+      out.push_back({std::string(f.baselineName) + "/" + cls,
+                     [f, cls](long n) { return runTimeval(f.baseline, makePairs(cls), n); }});
+    }
+  }
+  out.push_back(
+      {"zarnTimeValueDifference/{1,500000}-{2,600000}", [](long n) {
+         return runBinary(zarnTimeValueDifference, fixedPair({1, 500000}, {2, 600000}), n);
+       }});
+  out.push_back({"zarnTimeValueSum/{0,700000}+{0,400000}", [](long n) {
+                   return runBinary(zarnTimeValueSum, fixedPair({0, 700000}, {0, 400000}), n);
+                 }});
+  out.push_back({"zarnTimeValueNormalize/normal", [](long n) {
+                   return runBinary(
+                       [](ZarnTimeValue* a, const ZarnTimeValue*) { zarnTimeValueNormalize(a); },
+                       makePairs("normal"), n);
+                 }});
+  // The text forms, on the stamps of the uniform set.
+  out.push_back({"zarnTimeValueFormat/uniform", [](long n) { return runText(false, n); }});
+  out.push_back({"zarnTimeValueFormatUtc/uniform", [](long n) { return runText(true, n); }});
+  out.push_back({"zarnTimeValueParse/uniform", [](long n) { return runParse(false, n); }});
+  out.push_back({"zarnTimeValueParseUtc/uniform", [](long n) { return runParse(true, n); }});
+  typedef zarn::util::TimeValue TV;
+  typedef std::chrono::microseconds Us;
+  out.push_back({"TimeValue+/stamp+duration", [](long n) {
+                   return runOperator(mixPairs<TV>(), n,
+                                      [](const TV& a, const TV& b) { return a + b; });
+                 }});
+  out.push_back({"microseconds+/stamp+duration", [](long n) {
+                   return runOperator(mixPairs<Us>(), n, [](Us a, Us b) { return a + b; });
+                 }});
+  out.push_back({"TimeValue-/stamp+duration", [](long n) {
+                   return runOperator(mixPairs<TV>(), n,
+                                      [](const TV& a, const TV& b) { return a - b; });
+                 }});
+  out.push_back({"microseconds-/stamp+duration", [](long n) {
+                   return runOperator(mixPairs<Us>(), n, [](Us a, Us b) { return a - b; });
+                 }});
+  out.push_back({"TimeValue</stamp+duration", [](long n) {
+                   return runOperator(mixPairs<TV>(), n,
+                                      [](const TV& a, const TV& b) { return a < b; });
+                 }});
+  out.push_back({"microseconds</stamp+duration", [](long n) {
+                   return runOperator(mixPairs<Us>(), n, [](Us a, Us b) { return a < b; });
+                 }});
+  out.push_back({"TimeValue==/stamp+duration", [](long n) {
+                   return runOperator(mixPairs<TV>(), n,
+                                      [](const TV& a, const TV& b) { return a == b; });
+                 }});
+  out.push_back({"microseconds==/stamp+duration", [](long n) {
+                   return runOperator(mixPairs<Us>(), n, [](Us a, Us b) { return a == b; });
+                 }});
+  const struct {
+    const char* name;
+    bool doubles;
+    ZarnMatrixConventions order;
+  } poses[] = {{"zarnPose3ToMatrixd/column-major", true, ZARN_MATRIX_COLUMN_MAJOR},
+               {"zarnPose3ToMatrixd/row-major", true, ZARN_MATRIX_ROW_MAJOR},
+               {"zarnPose3ToMatrixf/column-major", false, ZARN_MATRIX_COLUMN_MAJOR},
+               {"zarnPose3ToMatrixf/row-major", false, ZARN_MATRIX_ROW_MAJOR}};
+  for (const auto& p : poses) {
+    out.push_back({p.name, [p](long n) { return runPose(p.doubles, p.order, n, false); }});
+    std::string inlineName = p.name;
+    inlineName.replace(0, inlineName.find('/'),
+                       p.doubles ? "inlineFormula<double>" : "inlineFormula<float>");
+    out.push_back({inlineName, [p](long n) { return runPose(p.doubles, p.order, n, true); }});
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<Case> all = cases();
+  if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+    for (const Case& c : all) std::puts(c.name.c_str());
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--addresses") == 0) {
+    const char* names[] = {"zarnTimeValueSum",       "zarnTimeValueDifference",
+                           "zarnTimeValueNormalize", "zarnPose3ToMatrixd",
+                           "zarnPose3ToMatrixf",     "zarnBenchTimeradd64",
+                           "zarnBenchTimersub64"};
+    for (const char* name : names) {
+      std::printf("%s %p\n", name, dlsym(RTLD_DEFAULT, name));
+    }
+    return 0;
+  }
+  if (argc == 3) {
+    for (const Case& c : all) {
+      if (c.name == argv[1]) return c.run(std::strtol(argv[2], nullptr, 10));
+    }
+  }
+  std::fprintf(stderr, "usage: %s --list | --addresses | CASE CALLS\n", argv[0]);
+  return 2;
+}

@@ -1,0 +1,333 @@
+#!/usr/bin/env bash
+# Measures zarnUtil beside its baselines and prints the README's performance
+# tables, all from this one run:
+#   - Google Benchmark, library and baseline side by side in one program,
+#     interleaved repetitions (REPS, default 10), medians;
+#   - instructions per call counted by callgrind on the host, for the
+#     release build and for the same build without hardening;
+#   - instructions per call on 32-bit ARM (the arm32-libcxx configuration:
+#     clang, libc++, ARMv7-A Thumb-2), counted under qemu-arm one
+#     instruction a translation block, inside each function's addresses.
+#
+#   scripts/perf.sh           prints the tables
+#   scripts/perf.sh --readme  also writes them into README.md, between the
+#                             markers of its performance section
+# Times vary with the machine and its load; instruction counts do not.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/ensure-packages.sh
+
+update_readme=false
+[[ ${1:-} == --readme ]] && update_readme=true
+REPS=${REPS:-10}
+CALLS=${CALLS:-20000}
+jobs=${JOBS:-$(nproc)}
+
+ensure_packages "${ZARN_BASE_PACKAGES[@]}" libbenchmark-dev valgrind clang lld qemu-user googletest
+scripts/armel-sysroot.sh build/sysroots/armel
+scripts/header-deps.sh build/deps/headers
+
+work=build/perf
+mkdir -p "$work"
+log() { printf '%s\n' "$*" >&2; }
+
+configure_build() {  # DIR PRESET [CMAKE ARGS...]
+  local dir=$1 preset=$2
+  shift 2
+  cmake --preset "$preset" -B "$dir" -DZARN_UTIL_BUILD_TESTS=OFF -DZARN_UTIL_BUILD_EXAMPLES=OFF \
+    "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log" >&2; exit 1; }
+  cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1 || { tail -n 40 "$dir.build.log" >&2; exit 1; }
+}
+
+log "building: release, release without hardening, arm32-libcxx"
+configure_build "$work/release" release -DZARN_UTIL_BUILD_BENCHMARKS=ON
+configure_build "$work/unhardened" release -DZARN_UTIL_BUILD_BENCHMARKS=ON -DZARN_UTIL_HARDENING=OFF
+configure_build "$work/arm32" arm32-libcxx -DZARN_UTIL_BUILD_BENCHMARKS=AUTO
+
+# ---- Google Benchmark: medians, in nanoseconds, as "name<TAB>ns" lines.
+bench() {  # PROGRAM -> file of medians
+  local program=$1 json=$work/$1.json
+  log "benchmarks: $program ($REPS interleaved repetitions)"
+  "$work/release/bench/$program" --benchmark_enable_random_interleaving=true \
+    --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true \
+    --benchmark_out_format=json --benchmark_out="$json" >/dev/null
+  awk '
+    /"name":/ { sub(/.*"name": "/, ""); sub(/",?$/, ""); name = $0 }
+    /"aggregate_name": "median"/ { median = 1 }
+    /"real_time":/ { v = $2; sub(/,$/, "", v) }
+    /"time_unit":/ {
+      u = $2; gsub(/[",]/, "", u)
+      f = u == "ns" ? 1 : u == "us" ? 1e3 : u == "ms" ? 1e6 : 1e9
+      if (median) { n = name; sub(/_median$/, "", n); printf "%s\t%.6g\n", n, v * f }
+      median = 0
+    }' "$json"
+}
+times=$work/times.tsv
+{ bench TimeValueCBench; bench MatrixConventionsCBench; bench AnyMapBench; } >"$times"
+
+# ---- Instructions per call.
+# callgrind, inclusive, of the function whose name matches REGEX.
+count_host() {  # BUILD CASE REGEX
+  local out
+  out=$(mktemp)
+  valgrind --tool=callgrind --callgrind-out-file="$out" "$1/bench/InstructionCounts" "$2" "$CALLS" \
+    >/dev/null 2>&1
+  callgrind_annotate --inclusive=yes "$out" 2>/dev/null |
+    awk -v re="$3" -v calls="$CALLS" '$1 ~ /^[0-9,]+$/ && $0 ~ re && $0 !~ /plt/ { gsub(",", "", $1); v = sprintf("%.1f", $1 / calls); sub(/\.0$/, "", v); printf "%s", v; found = 1; exit }
+      END { if (!found) printf "?" }'
+  rm -f "$out"
+}
+
+# qemu-arm: the instructions executed within the function's own addresses.
+arm_sysroot=$PWD/build/sysroots/armel
+arm_run=(qemu-arm -L "$arm_sysroot" -E
+  "LD_LIBRARY_PATH=$arm_sysroot/lib/arm-linux-gnueabi:$arm_sysroot/usr/lib/arm-linux-gnueabi")
+arm_program=$work/arm32/bench/InstructionCounts
+declare -A arm_start arm_size
+while read -r name address; do
+  arm_start[$name]=$((address & ~1))  # the Thumb bit
+done < <("${arm_run[@]}" "$arm_program" --addresses)
+for lib in "$work/arm32/libzarnUtil.so" "$work/arm32/bench/libzarnBenchTimeradd64.so"; do
+  while read -r size name; do
+    arm_size[$name]=$size
+  done < <(readelf --dyn-syms -W "$lib" | awk '$4 == "FUNC" && $7 != "UND" { n = $8; sub(/@.*/, "", n); print $3, n }')
+done
+count_arm() {  # CASE FUNCTION
+  local start=${arm_start[$2]:-0} size=${arm_size[$2]:-0} logfile
+  ((start != 0 && size != 0)) || { printf '?'; return; }
+  logfile=$(mktemp)
+  "${arm_run[@]}" -one-insn-per-tb -d nochain,exec -dfilter "$(printf '0x%x+0x%x' "$start" "$size")" \
+    -D "$logfile" "$arm_program" "$1" "$CALLS" >/dev/null 2>&1 ||
+    "${arm_run[@]}" -singlestep -d nochain,exec -dfilter "$(printf '0x%x+0x%x' "$start" "$size")" \
+      -D "$logfile" "$arm_program" "$1" "$CALLS" >/dev/null 2>&1
+  awk -v calls="$CALLS" '/^Trace/ { n++ } END { v = sprintf("%.1f", n / calls); sub(/\.0$/, "", v); printf "%s", v }' "$logfile"
+  rm -f "$logfile"
+}
+
+log "instructions: callgrind and qemu-arm"
+declare -A host plain arm
+host_case() {  # KEY CASE REGEX: hardened and unhardened
+  host[$1]=$(count_host "$work/release" "$2" "$3")
+  plain[$1]=$(count_host "$work/unhardened" "$2" "$3")
+}
+for f in Sum Difference; do
+  for c in uniform stamp+duration age positive negative mixed-signs near-zero; do
+    host_case "$f/$c" "zarnTimeValue$f/$c" ":zarnTimeValue$f "
+    arm[$f/$c]=$(count_arm "zarnTimeValue$f/$c" "zarnTimeValue$f")
+  done
+done
+for b in timeradd64 timersub64; do
+  [[ $b == timeradd64 ]] && fn=zarnBenchTimeradd64 || fn=zarnBenchTimersub64
+  for c in uniform stamp+duration; do
+    host_case "$b/$c" "$b/$c" ":$fn "
+    arm[$b/$c]=$(count_arm "$b/$c" "$fn")
+  done
+done
+host_case "Difference/{1,500000}-{2,600000}" "zarnTimeValueDifference/{1,500000}-{2,600000}" ":zarnTimeValueDifference "
+host_case "Sum/{0,700000}+{0,400000}" "zarnTimeValueSum/{0,700000}+{0,400000}" ":zarnTimeValueSum "
+arm["Difference/{1,500000}-{2,600000}"]=$(count_arm "zarnTimeValueDifference/{1,500000}-{2,600000}" zarnTimeValueDifference)
+arm["Sum/{0,700000}+{0,400000}"]=$(count_arm "zarnTimeValueSum/{0,700000}+{0,400000}" zarnTimeValueSum)
+host_case Normalize/normal zarnTimeValueNormalize/normal ":zarnTimeValueNormalize "
+arm[Normalize/normal]=$(count_arm zarnTimeValueNormalize/normal zarnTimeValueNormalize)
+for t in Format FormatUtc Parse ParseUtc; do
+  host_case "$t" "zarnTimeValue$t/uniform" ":zarnTimeValue$t "
+done
+for v in d f; do
+  for o in column-major row-major; do
+    host_case "pose$v/$o" "zarnPose3ToMatrix$v/$o" ":zarnPose3ToMatrix$v "
+    [[ $v == d ]] && type=double || type=float
+    host[inline$v/$o]=$(count_host "$work/release" "inlineFormula<$type>/$o" "inlineFormula<$type>")
+  done
+done
+for op in + - '<' '=='; do
+  host[TimeValue$op]=$(count_host "$work/release" "TimeValue$op/stamp+duration" "runOperator")
+  host[microseconds$op]=$(count_host "$work/release" "microseconds$op/stamp+duration" "runOperator")
+done
+
+# ---- The tables.
+t() { awk -F'\t' -v n="$1" '$1 == n { print $2; found = 1; exit } END { if (!found) print "nan" }' "$times"; }
+fmt_time() {  # ns -> "3.42 ns", "8.72 µs", "11.0 ms"
+  awk -v v="$1" 'BEGIN {
+    if (v == "nan") { print "?"; exit }
+    if (v < 1000) printf "%.3g ns", v; else if (v < 1e6) printf "%.3g µs", v / 1e3; else printf "%.3g ms", v / 1e6 }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "nan" || b == "nan" || b == 0) print "?"; else printf "%.2f", a / b }'; }
+row_vs() {  # LIBRARY-BENCH BASELINE-BENCH [EXTRA CELLS...], the label in LABEL
+  local a b
+  a=$(t "$1")
+  b=$(t "$2")
+  shift 2
+  printf '| %s | %s | %s | %s |' "$LABEL" "$(fmt_time "$a")" "$(fmt_time "$b")" "$(ratio "$a" "$b")"
+  for cell in "$@"; do printf ' %s |' "$cell"; done
+  printf '\n'
+}
+
+tables() {
+  cat <<EOF
+All figures below come from one run of \`scripts/perf.sh\` ($(date -u +%Y-%m-%d); host: $(uname -m),
+$(gcc -dumpfullversion 2>/dev/null | sed 's/^/gcc /'), Release, hardened as built by default;
+the times are medians of $REPS interleaved repetitions of Google Benchmark, library and baseline
+side by side in one program; the instruction counts are per call inside the function, from
+callgrind on the host and from qemu-arm on the \`arm32-libcxx\` build (clang 14, libc++,
+ARMv7-A Thumb-2, RelWithDebInfo)).
+
+**Time arithmetic** against glibc's \`timeradd\` and \`timersub\` for a 64-bit \`time_t\`, called out
+of line in a shared library built as zarnUtil is, on 65 536 pairs of two sets: *uniform* (stamps
+of 0 to 10^6 s and non-negative durations, every field uniform) and *mix* (stamps near 1.7e9 s and
+durations of 1 ms to 4 h, half of them under a second). Goal: at most 1.0.
+
+| call | library | baseline | ratio | instructions, x86-64 (baseline) | instructions, ARMv7 (baseline) |
+|---|---|---|---|---|---|
+EOF
+  for f in Sum Difference; do
+    for set in uniform mix; do
+      local cls=$set b
+      [[ $set == mix ]] && cls=stamp+duration
+      [[ $f == Sum ]] && b=timeradd64 || b=timersub64
+      local base=timeradd
+      [[ $f == Difference ]] && base=timersub
+      LABEL="\`zarnTimeValue$f\`, $set" row_vs "BM_${f}_Library/$set" "BM_${f}_$base/$set" \
+        "${host[$f/$cls]} (${host[$b/$cls]})" "${arm[$f/$cls]} (${arm[$b/$cls]})"
+    done
+  done
+  printf '| `zarnTimeValueNormalize`, normal value | %s | | | %s | %s |\n' \
+    "$(fmt_time "$(t BM_Normalize_NormalValue)")" "${host[Normalize/normal]}" "${arm[Normalize/normal]}"
+
+  cat <<EOF
+
+**Instructions per call by class of normalised operands** (goal: at most 24 on x86-64 for each
+class, and for the two examples; the fast path covers every class without a division):
+
+| operands | \`Sum\`, x86-64 | \`Difference\`, x86-64 | \`Sum\`, ARMv7 | \`Difference\`, ARMv7 |
+|---|---|---|---|---|
+EOF
+  for c in uniform stamp+duration age positive negative mixed-signs near-zero; do
+    printf '| %s | %s | %s | %s | %s |\n' "$c" "${host[Sum/$c]}" "${host[Difference/$c]}" \
+      "${arm[Sum/$c]}" "${arm[Difference/$c]}"
+  done
+  printf '| {0, 700000} + {0, 400000} | %s | | %s | |\n' "${host[Sum/{0,700000}+{0,400000}]}" \
+    "${arm[Sum/{0,700000}+{0,400000}]}"
+  printf '| {1, 500000} - {2, 600000} | | %s | | %s |\n' \
+    "${host[Difference/{1,500000}-{2,600000}]}" "${arm[Difference/{1,500000}-{2,600000}]}"
+
+  cat <<EOF
+
+**The C++ class** \`TimeValue\`, whose operators are inline, against \`std::chrono::microseconds\`
+on the pairs of the mix (each pair's two operands side by side in one array); each result is
+consumed one operation at a time behind a compiler barrier. Instructions per operation include
+the loop around it. Goal: at most 3.0 for \`+\` and \`-\`, 2.0 for \`<\` and \`==\`.
+
+| operator | \`TimeValue\` | \`microseconds\` | ratio | instructions per operation (\`microseconds\`) |
+|---|---|---|---|---|
+EOF
+  local op bench
+  for op in + - '<' '=='; do
+    case $op in
+      +) bench=BM_Plus ;; -) bench=BM_Minus ;; '<') bench=BM_Less ;; '==') bench=BM_Equal ;;
+    esac
+    LABEL="\`$op\`" row_vs "$bench<TimeValue>" "$bench<std::chrono::microseconds>" \
+      "${host[TimeValue$op]} (${host[microseconds$op]})"
+  done
+
+  cat <<EOF
+
+**Text**, against the C library writing or reading the same texts, 1 024 stamps of the uniform set
+(goal: at most 1.0):
+
+| call | library | C library | ratio | instructions |
+|---|---|---|---|---|
+EOF
+  LABEL='`zarnTimeValueFormat`' row_vs BM_Format_Library BM_Format_snprintf "${host[Format]}"
+  LABEL='`zarnTimeValueFormatUtc`' row_vs BM_FormatUtc_Library BM_FormatUtc_strftime "${host[FormatUtc]}"
+  LABEL='`zarnTimeValueParse`' row_vs BM_Parse_Library BM_Parse_strtoll "${host[Parse]}"
+  printf '| `zarnTimeValueParseUtc` | | | | %s |\n' "${host[ParseUtc]}"
+  cat <<EOF
+
+The baselines: \`snprintf\` with \`%lld.%06d\`; \`gmtime_r\`, \`strftime\` and \`snprintf\`; \`strtoll\`, then
+the fraction.
+
+**Pose matrices**, against a non-inlined Eigen \`fromPositionOrientationScale\` and a copy in the
+chosen order (goal: at most 0.75), and against the same formula written inline in the caller
+(\`bench/InlinePose.h\`; its instructions counted in an out-of-line copy of it):
+
+| call | library | Eigen path | ratio | inline formula | ratio | instructions (inline formula) |
+|---|---|---|---|---|---|---|
+EOF
+  local v o V O
+  for v in d f; do
+    for o in column-major row-major; do
+      V=$v O=ColumnMajor
+      [[ $o == row-major ]] && O=RowMajor
+      local lib eig inl
+      lib=$(t "BM_Matrix${v}_${O}_Library")
+      eig=$(t "BM_Matrix${v}_${O}_Eigen")
+      inl=$(t "BM_Matrix${v}_${O}_Inline")
+      printf '| `zarnPose3ToMatrix%s`, %s | %s | %s | %s | %s | %s | %s (%s) |\n' "$v" "$o" \
+        "$(fmt_time "$lib")" "$(fmt_time "$eig")" "$(ratio "$lib" "$eig")" "$(fmt_time "$inl")" \
+        "$(ratio "$lib" "$inl")" "${host[pose$v/$o]}" "${host[inline$v/$o]}"
+    done
+  done
+
+  cat <<EOF
+
+**AnyMap**, against a bare \`std::map<std::string, boost::any>\` doing the same work inline in the
+caller (goal: within 1.05); keys of 11 bytes, \`int\` values:
+
+| operation | entries | library | bare map | ratio |
+|---|---|---|---|---|
+EOF
+  local name n label lib base
+  for name in Get GetText Contains SetPresent SetAbsentThenErase Keys TypedRead; do
+    lib=Library base=Baseline
+    case $name in
+      Get) label='`get`' ;; GetText) label='`get`, text key' ;; Contains) label='`contains`' ;;
+      SetPresent) label='`set`, key present' ;; SetAbsentThenErase) label='`set` absent, then `erase`' ;;
+      Keys) label='`keys()`' ;;
+      TypedRead) label='`getAs<int>` (baseline: `get`, then `boost::any_cast`)' lib=GetAs base=GetThenAnyCast ;;
+    esac
+    for n in 10 1000 100000; do
+      local a b
+      a=$(t "BM_$name<$lib>/$n")
+      b=$(t "BM_$name<$base>/$n")
+      printf '| %s | %s | %s | %s | %s |\n' "$label" "$n" "$(fmt_time "$a")" "$(fmt_time "$b")" "$(ratio "$a" "$b")"
+    done
+  done
+
+  cat <<EOF
+
+The difference is the call into the shared library, 1 to 3 ns, against lookups done inline; across
+runs on a shared machine these ratios move by about ±10 %, more than the difference itself.
+EOF
+
+  cat <<EOF
+
+**What the hardening costs**, in instructions per call on x86-64 (the default build against
+\`-DZARN_UTIL_HARDENING=OFF\`): \`-fcf-protection\` adds one \`endbr64\` at each exported function's
+entry; \`-fstack-protector-strong\` a canary in the functions with a local array (the text forms).
+
+| call | hardened | not hardened |
+|---|---|---|
+EOF
+  local k
+  for k in Sum/stamp+duration Difference/stamp+duration Normalize/normal Format FormatUtc Parse ParseUtc \
+    posed/column-major posef/column-major; do
+    printf '| %s | %s | %s |\n' "$k" "${host[$k]}" "${plain[$k]}"
+  done
+}
+
+out=$work/tables.md
+tables >"$out"
+cat "$out"
+if $update_readme; then
+  begin='<!-- scripts/perf.sh: begin -->' end='<!-- scripts/perf.sh: end -->'
+  grep -qF "$begin" README.md && grep -qF "$end" README.md || {
+    echo "README.md has no $begin ... $end section" >&2
+    exit 1
+  }
+  awk -v begin="$begin" -v end="$end" -v file="$out" '
+    $0 == begin { print; while ((getline line < file) > 0) print line; skip = 1; next }
+    $0 == end { skip = 0 }
+    !skip { print }' README.md >README.md.new
+  mv README.md.new README.md
+  log "README.md: performance tables written"
+fi

@@ -73,9 +73,9 @@ if ((${#missing[@]})); then
 fi
 if $needs_sysroot && [[ ! -e $sysroot/.complete ]]; then
   if ! dpkg --print-foreign-architectures | grep -qx armel; then
-    echo "It adds the armel architecture to dpkg (dpkg --add-architecture armel) and runs apt-get update,"
+    echo "It adds the armel architecture to dpkg (dpkg --add-architecture armel) and runs apt-get update."
   fi
-  echo "and downloads Debian's armel C library and libc++ into $sysroot (unpacked, not installed)."
+  echo "It downloads Debian's armel C library and libc++ into $sysroot (unpacked, not installed)."
 fi
 ensure_packages "${packages[@]}"
 if $needs_sysroot; then

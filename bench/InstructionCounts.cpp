@@ -11,6 +11,7 @@
 // A case is FUNCTION/CLASS, such as zarnTimeValueDifference/age. The
 // operands of a class cycle through 4096 pairs, more than a branch predictor
 // learns, so that each class's branches are taken as in real use.
+#include <zarn/util/AnyMap.h>
 #include <zarn/util/MatrixConventionsC.h>
 #include <zarn/util/TimeValue.h>
 #include <zarn/util/TimeValueC.h>
@@ -166,6 +167,25 @@ int runParse(bool utc, long calls) {
   return check == 0 ? 0 : 1;
 }
 
+// A map of ten entries with keys of 11 bytes, as the AnyMap benchmark's
+// smallest one; each call looks one of them up.
+int runMap(bool get, long calls) {
+  zarn::util::AnyMap map;
+  std::vector<std::string> keys;
+  for (int i = 0; i < 10; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "key-%07d", i * 7919);
+    keys.emplace_back(key);
+    map.set(keys.back(), i);
+  }
+  long check = 0;
+  for (long k = 0; k < calls; ++k) {
+    const std::string& key = keys[static_cast<std::size_t>(k) % keys.size()];
+    check += get ? static_cast<long>(map.get(key).empty()) : static_cast<long>(map.contains(key));
+  }
+  return check == 42 ? 1 : 0;
+}
+
 int runPose(bool doubles, ZarnMatrixConventions order, long calls, bool inlineFormulaToo) {
   std::mt19937_64 rng(1);
   std::uniform_real_distribution<double> d(-2.0, 2.0);
@@ -285,6 +305,8 @@ std::vector<Case> cases() {
                        [](ZarnTimeValue* a, const ZarnTimeValue*) { zarnTimeValueNormalize(a); },
                        makePairs("normal"), n);
                  }});
+  out.push_back({"AnyMap::get/10", [](long n) { return runMap(true, n); }});
+  out.push_back({"AnyMap::contains/10", [](long n) { return runMap(false, n); }});
   // The text forms, on the stamps of the uniform set.
   out.push_back({"zarnTimeValueFormat/uniform", [](long n) { return runText(false, n); }});
   out.push_back({"zarnTimeValueFormatUtc/uniform", [](long n) { return runText(true, n); }});

@@ -132,6 +132,8 @@ arm[Normalize/normal]=$(count_arm zarnTimeValueNormalize/normal zarnTimeValueNor
 for t in Format FormatUtc Parse ParseUtc; do
   host_case "$t" "zarnTimeValue$t/uniform" ":zarnTimeValue$t "
 done
+host_case AnyMap::get "AnyMap::get/10" "AnyMap::get\\(std"
+host_case AnyMap::contains "AnyMap::contains/10" "AnyMap::contains\\(std"
 for v in d f; do
   for o in column-major row-major; do
     host_case "pose$v/$o" "zarnPose3ToMatrix$v/$o" ":zarnPose3ToMatrix$v "
@@ -303,14 +305,15 @@ EOF
 
 **What the hardening costs**, in instructions per call on x86-64 (the default build against
 \`-DZARN_UTIL_HARDENING=OFF\`): \`-fcf-protection\` adds one \`endbr64\` at each exported function's
-entry; \`-fstack-protector-strong\` a canary in the functions with a local array (the text forms).
+entry; \`-fstack-protector-strong\` a canary in the functions with a local array (the text forms);
+\`_FORTIFY_SOURCE\` checks in the text forms' copies. (\`AnyMap\`: a map of ten entries.)
 
 | call | hardened | not hardened |
 |---|---|---|
 EOF
   local k
   for k in Sum/stamp+duration Difference/stamp+duration Normalize/normal Format FormatUtc Parse ParseUtc \
-    posed/column-major posef/column-major; do
+    posed/column-major posef/column-major AnyMap::get AnyMap::contains; do
     printf '| %s | %s | %s |\n' "$k" "${host[$k]}" "${plain[$k]}"
   done
 }

@@ -66,14 +66,15 @@ inline void normalizeAny(std::int64_t& seconds, std::int32_t& micros) {
 
 // The reference algorithm out of line, for the rare fields that the fast
 // path leaves to it: the fast path then keeps its registers to itself, and
-// its callers reach this by a tail call.
+// its callers reach this by a tail call (the arguments in this order fit
+// the argument registers of 32-bit ARM too).
 #if defined(__GNUC__)
 #define ZARN_UTIL_COLD __attribute__((noinline, cold))
 #else
 #define ZARN_UTIL_COLD
 #endif
-ZARN_UTIL_COLD inline void normalizeSlowly(ZarnTimeValue* out, std::int64_t seconds,
-                                           std::int32_t micros) {
+ZARN_UTIL_COLD inline void normalizeSlowly(ZarnTimeValue* out, std::int32_t micros,
+                                           std::int64_t seconds) {
   normalizeAny(seconds, micros);
   out->seconds = seconds;
   out->microseconds = micros;
@@ -128,7 +129,7 @@ void normalizeInto(ZarnTimeValue* out, std::int64_t seconds, std::int32_t micros
       }
     }
   }
-  normalizeSlowly(out, seconds, micros);
+  normalizeSlowly(out, micros, seconds);
 }
 inline void normalizeInto(ZarnTimeValue* out, std::int64_t seconds, std::int32_t micros) {
   normalizeInto<true>(out, seconds, micros);

@@ -255,10 +255,10 @@ chosen order (goal: at most 0.75), and against the same formula written inline i
 | call | library | Eigen path | ratio | inline formula | ratio | instructions (inline formula) |
 |---|---|---|---|---|---|---|
 EOF
-  local v o V O
+  local v o O
   for v in d f; do
     for o in column-major row-major; do
-      V=$v O=ColumnMajor
+      O=ColumnMajor
       [[ $o == row-major ]] && O=RowMajor
       local lib eig inl
       lib=$(t "BM_Matrix${v}_${O}_Library")

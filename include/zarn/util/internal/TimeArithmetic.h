@@ -11,7 +11,7 @@
 // the microseconds by 1e6 (truncating), add the quotient to the seconds,
 // then move at most one second so that the microseconds take the sign of
 // the seconds as they now stand. Every addition of seconds wraps modulo
-// 2^64, on the unsigned images where wrapping is defined. normalize() gives
+// 2^64, on the unsigned images where wrapping is defined. normalizeInto() gives
 // the same result for every input, without a division for the fields that
 // sums and differences of normalised values produce (|microseconds| < 2e6,
 // any seconds that do not wrap).

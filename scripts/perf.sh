@@ -250,7 +250,9 @@ the fraction.
 
 **Pose matrices**, against a non-inlined Eigen \`fromPositionOrientationScale\` and a copy in the
 chosen order (goal: at most 0.75), and against the same formula written inline in the caller
-(\`bench/InlinePose.h\`; its instructions counted in an out-of-line copy of it):
+(\`bench/InlinePose.h\`; its instructions counted in an out-of-line copy of it). Goal: at most 60
+instructions a call. On x86 the library runs hand-scheduled SSE2 code; other targets compile the
+formula.
 
 | call | library | Eigen path | ratio | inline formula | ratio | instructions (inline formula) |
 |---|---|---|---|---|---|---|

@@ -1,7 +1,12 @@
 // Pose to matrix conversion.
 //
-// The rotation block comes from Eigen's Quaternion::toRotationMatrix, which
-// forms exactly the products and sums that the interface fixes: the doubled
+// Two implementations of the same arithmetic. On x86 with SSE2 the matrix
+// is built by hand-scheduled packed code (below): 55 to 59 instructions a
+// call on x86-64, where gcc and clang make 62 to 69 of the same steps
+// written with intrinsics and 74 to 81 of plain code, since SSE2's
+// two-operand instructions lead them to copy registers they need not copy.
+// Elsewhere it comes from Eigen's Quaternion::toRotationMatrix, which forms
+// exactly the products and sums that the interface fixes: the doubled
 // components, nine rounded products, then 1 - (a + b) on the diagonal and
 // a +/- b off it. That is the matrix fromPositionOrientationScale yields for
 // a unit scale, without building a whole Transform.
@@ -9,11 +14,12 @@
 // Bit-exactness needs every product rounded on its own, to double. The build
 // compiles this file with -ffp-contract=off -fno-fast-math (and SSE2 math on
 // 32-bit x86) after the caller's flags; the checks below refuse a build
-// where fast math or excess precision still took.
+// where fast math or excess precision still took. The packed code does the
+// same operations on the same operands: a lane of mulpd, addpd or subpd
+// rounds as mulsd, addsd or subsd does, and swapping the operands of an
+// addition or a product changes no bit (only, at most, which NaN comes out).
 
 #include <zarn/util/MatrixConventionsC.h>
-
-#include <Eigen/Geometry>
 
 #if defined(__FAST_MATH__)
 #error "MatrixConventionsC.cpp must not be built with -ffast-math"
@@ -23,11 +29,198 @@
 #error "MatrixConventionsC.cpp needs double arithmetic without excess precision (-mfpmath=sse)"
 #endif
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__GNUC__) && defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define ZARN_UTIL_POSE_SSE2 1
+#else
+#define ZARN_UTIL_POSE_SSE2 0
+#include <Eigen/Geometry>
 #endif
 
 namespace {
+
+// Bits 0 and 1 different (an odd number of the two set): row-major,
+// M(i, j) to 4i + j; equal: column-major, M(i, j) to 4j + i. Adding 1 to
+// the two bits gives 01, 10, 11 or 00: bit 1 is set exactly for 01 and 10.
+inline bool isRowMajor(ZarnMatrixConventions conventions) { return ((conventions + 1u) & 2u) != 0; }
+
+#if ZARN_UTIL_POSE_SSE2
+
+// The pose is seven doubles: tx, ty, tz at bytes 0, 8, 16, then w, x, y, z
+// at 24, 32, 40, 48. Registers hold pairs of doubles, written (low, high).
+// 2x is x + x; the products are xx = x 2x, xy = x 2y, xz = x 2z, yy = y 2y,
+// yz = y 2z, zz = z 2z, wx = 2x w, wy = 2y w and wz = 2z w, each rounded
+// before it is added.
+//
+// The arithmetic, shared by the four variants. On exit:
+//   xmm0 (r12, -)    xmm2 (r10, r02)   xmm3 (r21, -)
+//   xmm5 (r22, r11)  xmm6 (r01, r20)   xmm7 (r00, -)
+// xmm1 and xmm4 are free, and nothing has been stored.
+#define ZARN_UTIL_POSE_ROTATION                               \
+  "movupd 24(%[pose]), %%xmm0\n\t"   /* (w, x) */             \
+  "movupd 40(%[pose]), %%xmm1\n\t"   /* (y, z) */             \
+  "pshufd $0xee, %%xmm0, %%xmm2\n\t" /* (x, x) */             \
+  "movapd %%xmm2, %%xmm3\n\t"                                 \
+  "addpd %%xmm2, %%xmm3\n\t"         /* (2x, 2x) */           \
+  "mulpd %%xmm0, %%xmm3\n\t"         /* (wx, xx) */           \
+  "pshufd $0x44, %%xmm0, %%xmm0\n\t" /* (w, w) */             \
+  "movapd %%xmm1, %%xmm4\n\t"                                 \
+  "addpd %%xmm1, %%xmm4\n\t"         /* (2y, 2z) */           \
+  "mulpd %%xmm4, %%xmm1\n\t"         /* (yy, zz) */           \
+  "mulpd %%xmm4, %%xmm2\n\t"         /* (xy, xz) */           \
+  "pshufd $0x4e, %%xmm4, %%xmm4\n\t" /* (2z, 2y) */           \
+  "mulpd %%xmm4, %%xmm0\n\t"         /* (wz, wy) */           \
+  "mulsd 40(%[pose]), %%xmm4\n\t"    /* (yz, -) */            \
+  "pshufd $0xee, %%xmm3, %%xmm5\n\t" /* (xx, xx) */           \
+  "movapd %%xmm2, %%xmm6\n\t"                                 \
+  "subpd %%xmm0, %%xmm6\n\t" /* (xy - wz, xz - wy) */         \
+  "addpd %%xmm0, %%xmm2\n\t" /* (wz + xy, wy + xz) */         \
+  "movapd %%xmm4, %%xmm0\n\t"                                 \
+  "subsd %%xmm3, %%xmm0\n\t"         /* (yz - wx, -) */       \
+  "addsd %%xmm4, %%xmm3\n\t"         /* (wx + yz, -) */       \
+  "pshufd $0x4e, %%xmm1, %%xmm4\n\t" /* (zz, yy) */           \
+  "addsd %%xmm1, %%xmm4\n\t"         /* (yy + zz, -) */       \
+  "addpd %%xmm5, %%xmm1\n\t"         /* (xx + yy, xx + zz) */ \
+  "movapd %[ones], %%xmm5\n\t"                                \
+  "movapd %%xmm5, %%xmm7\n\t"                                 \
+  "subpd %%xmm1, %%xmm5\n\t" /* (r22, r11) */                 \
+  "subsd %%xmm4, %%xmm7\n\t" /* (r00, -) */
+
+// Row-major pairs: (r00, r01) (r02, tx) (r10, r11) (r12, ty) (r20, r21)
+// (r22, tz), in xmm7 xmm1 xmm2 xmm0 xmm6 xmm5. The last reads of the pose.
+#define ZARN_UTIL_POSE_ROW_PAIRS     \
+  "unpcklpd %%xmm6, %%xmm7\n\t"      \
+  "pshufd $0xee, %%xmm2, %%xmm1\n\t" \
+  "movhpd 0(%[pose]), %%xmm1\n\t"    \
+  "shufpd $2, %%xmm5, %%xmm2\n\t"    \
+  "movhpd 8(%[pose]), %%xmm0\n\t"    \
+  "shufpd $1, %%xmm3, %%xmm6\n\t"    \
+  "movhpd 16(%[pose]), %%xmm5\n\t"
+
+alignas(16) const double kOnes[2] = {1.0, 1.0};
+alignas(16) const double kZeroOne[2] = {0.0, 1.0};
+alignas(16) const float kLastRow[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+alignas(16) const float kOneInLane1[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+
+// The output as an array, so that the asm statements name as memory operands
+// exactly what they read and write.
+template <typename T>
+using Output = T[16];
+
+// Every read of the pose comes before the first store, so an output that
+// overlaps the pose still receives the matrix of the pose as it was.
+inline void writeRowMajor(const ZarnPose3& pose, Output<double>& out) {
+  __asm__(ZARN_UTIL_POSE_ROTATION ZARN_UTIL_POSE_ROW_PAIRS
+          "movups %%xmm7, 0(%[out])\n\t"
+          "movups %%xmm1, 16(%[out])\n\t"
+          "movups %%xmm2, 32(%[out])\n\t"
+          "movups %%xmm0, 48(%[out])\n\t"
+          "movups %%xmm6, 64(%[out])\n\t"
+          "movups %%xmm5, 80(%[out])\n\t"
+          "xorps %%xmm1, %%xmm1\n\t"
+          "movaps %[zeroOne], %%xmm0\n\t"
+          "movups %%xmm1, 96(%[out])\n\t"
+          "movups %%xmm0, 112(%[out])"
+          : "=m"(out)
+          : [pose] "r"(&pose), [out] "r"(out), "m"(pose), [ones] "m"(kOnes), [zeroOne] "m"(kZeroOne)
+          : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+}
+
+inline void writeColumnMajor(const ZarnPose3& pose, Output<double>& out) {
+  __asm__(ZARN_UTIL_POSE_ROTATION
+          "unpcklpd %%xmm2, %%xmm7\n\t"  // (r00, r10)
+          "movapd %%xmm6, %%xmm1\n\t"
+          "shufpd $2, %%xmm5, %%xmm1\n\t"  // (r01, r11)
+          "psrldq $8, %%xmm6\n\t"          // (r20, 0)
+          "movq %%xmm3, %%xmm3\n\t"        // (r21, 0)
+          "shufpd $1, %%xmm0, %%xmm2\n\t"  // (r02, r12)
+          "movq %%xmm5, %%xmm5\n\t"        // (r22, 0)
+          "movupd 0(%[pose]), %%xmm0\n\t"  // (tx, ty)
+          "movsd 16(%[pose]), %%xmm4\n\t"
+          "movhpd %[ones], %%xmm4\n\t"  // (tz, 1)
+          "movups %%xmm7, 0(%[out])\n\t"
+          "movups %%xmm6, 16(%[out])\n\t"
+          "movups %%xmm1, 32(%[out])\n\t"
+          "movups %%xmm3, 48(%[out])\n\t"
+          "movups %%xmm2, 64(%[out])\n\t"
+          "movups %%xmm5, 80(%[out])\n\t"
+          "movups %%xmm0, 96(%[out])\n\t"
+          "movups %%xmm4, 112(%[out])"
+          : "=m"(out)
+          : [pose] "r"(&pose), [out] "r"(out), "m"(pose), [ones] "m"(kOnes)
+          : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+}
+
+// cvtpd2ps and cvtsd2ss round to nearest even and overflow to infinity, as
+// the conversion one element at a time does; cvtpd2ps zeroes the upper two
+// floats.
+inline void writeRowMajor(const ZarnPose3& pose, Output<float>& out) {
+  __asm__(ZARN_UTIL_POSE_ROTATION ZARN_UTIL_POSE_ROW_PAIRS
+          "cvtpd2ps %%xmm7, %%xmm7\n\t"
+          "cvtpd2ps %%xmm1, %%xmm1\n\t"
+          "movlhps %%xmm1, %%xmm7\n\t"  // row 0
+          "cvtpd2ps %%xmm2, %%xmm2\n\t"
+          "cvtpd2ps %%xmm0, %%xmm0\n\t"
+          "movlhps %%xmm0, %%xmm2\n\t"  // row 1
+          "cvtpd2ps %%xmm6, %%xmm6\n\t"
+          "cvtpd2ps %%xmm5, %%xmm5\n\t"
+          "movlhps %%xmm5, %%xmm6\n\t"  // row 2
+          "movaps %[lastRow], %%xmm1\n\t"
+          "movups %%xmm7, 0(%[out])\n\t"
+          "movups %%xmm2, 16(%[out])\n\t"
+          "movups %%xmm6, 32(%[out])\n\t"
+          "movups %%xmm1, 48(%[out])"
+          : "=m"(out)
+          : [pose] "r"(&pose), [out] "r"(out), "m"(pose), [ones] "m"(kOnes), [lastRow] "m"(kLastRow)
+          : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+}
+
+inline void writeColumnMajor(const ZarnPose3& pose, Output<float>& out) {
+  __asm__(ZARN_UTIL_POSE_ROTATION
+          "unpcklpd %%xmm2, %%xmm7\n\t"
+          "cvtpd2ps %%xmm7, %%xmm7\n\t"       // (r00, r10, 0, 0)
+          "cvtpd2ps %%xmm6, %%xmm1\n\t"       // (r01, r20, 0, 0)
+          "shufps $0x94, %%xmm1, %%xmm7\n\t"  // column 0: (r00, r10, r20, 0)
+          "shufpd $2, %%xmm5, %%xmm6\n\t"
+          "cvtpd2ps %%xmm6, %%xmm6\n\t"       // (r01, r11, 0, 0)
+          "cvtpd2ps %%xmm3, %%xmm3\n\t"       // (r21, -, 0, 0)
+          "shufps $0x84, %%xmm3, %%xmm6\n\t"  // column 1: (r01, r11, r21, 0)
+          "shufpd $1, %%xmm0, %%xmm2\n\t"
+          "cvtpd2ps %%xmm2, %%xmm2\n\t"       // (r02, r12, 0, 0)
+          "cvtpd2ps %%xmm5, %%xmm5\n\t"       // (r22, r11, 0, 0)
+          "shufps $0x84, %%xmm5, %%xmm2\n\t"  // column 2: (r02, r12, r22, 0)
+          "movupd 0(%[pose]), %%xmm0\n\t"
+          "cvtpd2ps %%xmm0, %%xmm0\n\t"  // (tx, ty, 0, 0)
+          "movaps %[oneInLane1], %%xmm4\n\t"
+          "cvtsd2ss 16(%[pose]), %%xmm4\n\t"  // (tz, 1, 0, 0)
+          "movlhps %%xmm4, %%xmm0\n\t"        // column 3: (tx, ty, tz, 1)
+          "movups %%xmm7, 0(%[out])\n\t"
+          "movups %%xmm6, 16(%[out])\n\t"
+          "movups %%xmm2, 32(%[out])\n\t"
+          "movups %%xmm0, 48(%[out])"
+          : "=m"(out)
+          : [pose] "r"(&pose), [out] "r"(out),
+            "m"(pose), [ones] "m"(kOnes), [oneInLane1] "m"(kOneInLane1)
+          : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+}
+
+#undef ZARN_UTIL_POSE_ROW_PAIRS
+#undef ZARN_UTIL_POSE_ROTATION
+
+template <typename T>
+int poseToMatrix(const ZarnPose3* pose, ZarnMatrixConventions conventions, T* out) {
+  if (pose == nullptr || out == nullptr) {
+    return 1;
+  }
+  Output<T>& o = *reinterpret_cast<Output<T>*>(out);
+  if (isRowMajor(conventions)) {
+    writeRowMajor(*pose, o);
+  } else {
+    writeColumnMajor(*pose, o);
+  }
+  return 0;
+}
+
+#else  // portable
 
 // The matrix's rows 0 to 2 as read from the pose; row 3 is (0, 0, 0, 1).
 struct Matrix {
@@ -46,25 +239,12 @@ inline Matrix matrixOf(const ZarnPose3* pose) {
 }
 
 // Four consecutive elements of the output.
-inline void put4(double* out, double a, double b, double c, double d) {
-  out[0] = a;
-  out[1] = b;
-  out[2] = c;
-  out[3] = d;
-}
-inline void put4(float* out, double a, double b, double c, double d) {
-#if defined(__SSE2__)
-  // Two doubles to two floats at a time, with the same rounding as one by
-  // one (round to nearest even, overflow to infinity), stored as one.
-  const __m128 low = _mm_cvtpd_ps(_mm_set_pd(b, a));
-  const __m128 high = _mm_cvtpd_ps(_mm_set_pd(d, c));
-  _mm_storeu_ps(out, _mm_movelh_ps(low, high));
-#else
-  out[0] = static_cast<float>(a);
-  out[1] = static_cast<float>(b);
-  out[2] = static_cast<float>(c);
-  out[3] = static_cast<float>(d);
-#endif
+template <typename T>
+inline void put4(T* out, double a, double b, double c, double d) {
+  out[0] = static_cast<T>(a);
+  out[1] = static_cast<T>(b);
+  out[2] = static_cast<T>(c);
+  out[3] = static_cast<T>(d);
 }
 
 template <typename T>
@@ -74,9 +254,7 @@ int poseToMatrix(const ZarnPose3* pose, ZarnMatrixConventions conventions, T* ou
   }
   const Matrix m = matrixOf(pose);
   const Eigen::Matrix3d& r = m.r;
-  // Bits 0 and 1 different (an odd number of the two set): row-major,
-  // M(i, j) to 4i + j; equal: column-major, M(i, j) to 4j + i.
-  if (__builtin_parity(conventions & 3u) != 0) {
+  if (isRowMajor(conventions)) {
     put4(out, r(0, 0), r(0, 1), r(0, 2), m.tx);
     put4(out + 4, r(1, 0), r(1, 1), r(1, 2), m.ty);
     put4(out + 8, r(2, 0), r(2, 1), r(2, 2), m.tz);
@@ -89,6 +267,8 @@ int poseToMatrix(const ZarnPose3* pose, ZarnMatrixConventions conventions, T* ou
   }
   return 0;
 }
+
+#endif
 
 }  // namespace
 

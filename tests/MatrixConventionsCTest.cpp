@@ -228,23 +228,26 @@ TEST(PoseToMatrix, FloatVariantConvertsTheDoubleMatrix) {
 
 TEST(PoseToMatrix, OutputOverlappingThePoseGetsTheMatrixOfThePoseAsItWas) {
   const ZarnPose3 original = pose(0.5, -1.5, 2.5, 0.9, 0.1, -0.3, 0.2);
-  const Matrix expected = toMatrixd(original, 0);
-  const MatrixF expectedF = toMatrixf(original, 1);
-  for (std::size_t offset = 0; offset <= 9; ++offset) {
-    alignas(double) unsigned char buffer[16 * sizeof(double) + sizeof(ZarnPose3)];
-    auto* out = reinterpret_cast<double*>(buffer);
-    auto* p = new (buffer + offset * sizeof(double)) ZarnPose3(original);
-    ASSERT_EQ(zarnPose3ToMatrixd(p, 0, out), 0);
-    Matrix got;
-    std::memcpy(got.data(), buffer, sizeof got);
-    expectSameBits(got, expected, "double, pose at element " + std::to_string(offset));
+  for (ZarnMatrixConventions mask : {ZARN_MATRIX_COLUMN_MAJOR, ZARN_MATRIX_ROW_MAJOR}) {
+    const Matrix expected = toMatrixd(original, mask);
+    const MatrixF expectedF = toMatrixf(original, mask);
+    // Every placement of the pose inside the output area, and just past it.
+    for (std::size_t offset = 0; offset <= 9; ++offset) {
+      const std::string where =
+          " (mask " + std::to_string(mask) + ", pose at double " + std::to_string(offset) + ")";
+      alignas(double) unsigned char buffer[16 * sizeof(double) + sizeof(ZarnPose3)];
+      auto* p = new (buffer + offset * sizeof(double)) ZarnPose3(original);
+      ASSERT_EQ(zarnPose3ToMatrixd(p, mask, reinterpret_cast<double*>(buffer)), 0);
+      Matrix got;
+      std::memcpy(got.data(), buffer, sizeof got);
+      expectSameBits(got, expected, "double" + where);
 
-    p = new (buffer + offset * sizeof(double)) ZarnPose3(original);
-    auto* outF = reinterpret_cast<float*>(buffer);
-    ASSERT_EQ(zarnPose3ToMatrixf(p, 1, outF), 0);
-    MatrixF gotF;
-    std::memcpy(gotF.data(), buffer, sizeof gotF);
-    expectSameBits(gotF, expectedF, "float, pose at double " + std::to_string(offset));
+      p = new (buffer + offset * sizeof(double)) ZarnPose3(original);
+      ASSERT_EQ(zarnPose3ToMatrixf(p, mask, reinterpret_cast<float*>(buffer)), 0);
+      MatrixF gotF;
+      std::memcpy(gotF.data(), buffer, sizeof gotF);
+      expectSameBits(gotF, expectedF, "float" + where);
+    }
   }
 }
 

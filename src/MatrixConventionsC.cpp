@@ -101,14 +101,11 @@ alignas(16) const double kZeroOne[2] = {0.0, 1.0};
 alignas(16) const float kLastRow[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 alignas(16) const float kOneInLane1[4] = {0.0f, 1.0f, 0.0f, 0.0f};
 
-// The output as an array, so that the asm statements name as memory operands
-// exactly what they read and write.
-template <typename T>
-using Output = T[16];
-
-// Every read of the pose comes before the first store, so an output that
-// overlaps the pose still receives the matrix of the pose as it was.
-inline void writeRowMajor(const ZarnPose3& pose, Output<double>& out) {
+// Each writes the 16 elements of the matrix of *pose to out. Every read of
+// the pose comes before the first store, so an output that overlaps the pose
+// still receives the matrix of the pose as it was. The "memory" clobber tells
+// the compiler that the statement reads the pose and writes the output.
+inline void writeRowMajor(const ZarnPose3* pose, double* out) {
   __asm__(ZARN_UTIL_POSE_ROTATION ZARN_UTIL_POSE_ROW_PAIRS
           "movups %%xmm7, 0(%[out])\n\t"
           "movups %%xmm1, 16(%[out])\n\t"
@@ -120,12 +117,12 @@ inline void writeRowMajor(const ZarnPose3& pose, Output<double>& out) {
           "movaps %[zeroOne], %%xmm0\n\t"
           "movups %%xmm1, 96(%[out])\n\t"
           "movups %%xmm0, 112(%[out])"
-          : "=m"(out)
-          : [pose] "r"(&pose), [out] "r"(out), "m"(pose), [ones] "m"(kOnes), [zeroOne] "m"(kZeroOne)
-          : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+          :
+          : [pose] "r"(pose), [out] "r"(out), [ones] "m"(kOnes), [zeroOne] "m"(kZeroOne)
+          : "memory", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
 }
 
-inline void writeColumnMajor(const ZarnPose3& pose, Output<double>& out) {
+inline void writeColumnMajor(const ZarnPose3* pose, double* out) {
   __asm__(ZARN_UTIL_POSE_ROTATION
           "unpcklpd %%xmm2, %%xmm7\n\t"  // (r00, r10)
           "movapd %%xmm6, %%xmm1\n\t"
@@ -145,15 +142,15 @@ inline void writeColumnMajor(const ZarnPose3& pose, Output<double>& out) {
           "movups %%xmm5, 80(%[out])\n\t"
           "movups %%xmm0, 96(%[out])\n\t"
           "movups %%xmm4, 112(%[out])"
-          : "=m"(out)
-          : [pose] "r"(&pose), [out] "r"(out), "m"(pose), [ones] "m"(kOnes)
-          : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+          :
+          : [pose] "r"(pose), [out] "r"(out), [ones] "m"(kOnes)
+          : "memory", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
 }
 
 // cvtpd2ps and cvtsd2ss round to nearest even and overflow to infinity, as
 // the conversion one element at a time does; cvtpd2ps zeroes the upper two
 // floats.
-inline void writeRowMajor(const ZarnPose3& pose, Output<float>& out) {
+inline void writeRowMajor(const ZarnPose3* pose, float* out) {
   __asm__(ZARN_UTIL_POSE_ROTATION ZARN_UTIL_POSE_ROW_PAIRS
           "cvtpd2ps %%xmm7, %%xmm7\n\t"
           "cvtpd2ps %%xmm1, %%xmm1\n\t"
@@ -169,12 +166,12 @@ inline void writeRowMajor(const ZarnPose3& pose, Output<float>& out) {
           "movups %%xmm2, 16(%[out])\n\t"
           "movups %%xmm6, 32(%[out])\n\t"
           "movups %%xmm1, 48(%[out])"
-          : "=m"(out)
-          : [pose] "r"(&pose), [out] "r"(out), "m"(pose), [ones] "m"(kOnes), [lastRow] "m"(kLastRow)
-          : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+          :
+          : [pose] "r"(pose), [out] "r"(out), [ones] "m"(kOnes), [lastRow] "m"(kLastRow)
+          : "memory", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
 }
 
-inline void writeColumnMajor(const ZarnPose3& pose, Output<float>& out) {
+inline void writeColumnMajor(const ZarnPose3* pose, float* out) {
   __asm__(ZARN_UTIL_POSE_ROTATION
           "unpcklpd %%xmm2, %%xmm7\n\t"
           "cvtpd2ps %%xmm7, %%xmm7\n\t"       // (r00, r10, 0, 0)
@@ -197,10 +194,9 @@ inline void writeColumnMajor(const ZarnPose3& pose, Output<float>& out) {
           "movups %%xmm6, 16(%[out])\n\t"
           "movups %%xmm2, 32(%[out])\n\t"
           "movups %%xmm0, 48(%[out])"
-          : "=m"(out)
-          : [pose] "r"(&pose), [out] "r"(out),
-            "m"(pose), [ones] "m"(kOnes), [oneInLane1] "m"(kOneInLane1)
-          : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+          :
+          : [pose] "r"(pose), [out] "r"(out), [ones] "m"(kOnes), [oneInLane1] "m"(kOneInLane1)
+          : "memory", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
 }
 
 #undef ZARN_UTIL_POSE_ROW_PAIRS
@@ -211,11 +207,10 @@ int poseToMatrix(const ZarnPose3* pose, ZarnMatrixConventions conventions, T* ou
   if (pose == nullptr || out == nullptr) {
     return 1;
   }
-  Output<T>& o = *reinterpret_cast<Output<T>*>(out);
   if (isRowMajor(conventions)) {
-    writeRowMajor(*pose, o);
+    writeRowMajor(pose, out);
   } else {
-    writeColumnMajor(*pose, o);
+    writeColumnMajor(pose, out);
   }
   return 0;
 }

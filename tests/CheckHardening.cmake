@@ -50,11 +50,25 @@ endif()
 if("-fcf-protection" IN_LIST APPLIED)
   execute_process(COMMAND ${OBJDUMP} -d ${LIBRARY}
                   OUTPUT_VARIABLE code RESULT_VARIABLE rc)
-  # The first instructions of the function (a sanitizer may put a jump over
-  # data of its own before the landing pad).
-  string(REGEX MATCH "<zarnTimeValueSum>:[ \t]*(\n[^\n]*)(\n[^\n]*)?(\n[^\n]*)?(\n[^\n]*)?(\n[^\n]*)?"
-         entry "${code}")
-  string(REGEX MATCH "endbr(32|64)" cet "${entry}")
+  # The bytes of the function's first lines. A sanitizer may put a jump over
+  # data of its own before the landing pad, and the disassembly of that data
+  # can run into the landing pad's bytes, so the bytes are searched, not the
+  # instructions' names: endbr64 is f3 0f 1e fa, endbr32 f3 0f 1e fb.
+  string(FIND "${code}" "<zarnTimeValueSum>:" at)
+  set(entry "")
+  if(at GREATER -1)
+    string(SUBSTRING "${code}" ${at} 1000 entry)
+    string(REPLACE "\n" ";" entry "${entry}")
+    list(SUBLIST entry 1 8 entry)
+  endif()
+  set(bytes "")
+  foreach(line IN LISTS entry)
+    if(line MATCHES "^[ \t]*[0-9a-f]+:[ \t]+(([0-9a-f][0-9a-f] )*[0-9a-f][0-9a-f])")
+      string(APPEND bytes " ${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  string(REGEX REPLACE "[ ]+" " " bytes "${bytes}")
+  string(REGEX MATCH "f3 0f 1e f[ab]" cet "${bytes}")
   expect("control-flow protection (endbr at the entry of zarnTimeValueSum)" cet)
 endif()
 if(FORTIFY AND CONFIG MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")

@@ -39,8 +39,9 @@
 namespace {
 
 // Bits 0 and 1 different (an odd number of the two set): row-major,
-// M(i, j) to 4i + j; equal: column-major, M(i, j) to 4j + i. Adding 1 to
-// the two bits gives 01, 10, 11 or 00: bit 1 is set exactly for 01 and 10.
+// M(i, j) to 4i + j; equal: column-major, M(i, j) to 4j + i. Adding 1 maps
+// the two bits 00, 01, 10, 11 to 01, 10, 11, 00: bit 1 of the sum is set
+// exactly when they differed.
 inline bool isRowMajor(ZarnMatrixConventions conventions) { return ((conventions + 1u) & 2u) != 0; }
 
 #if ZARN_UTIL_POSE_SSE2

@@ -102,10 +102,14 @@ alignas(16) const double kZeroOne[2] = {0.0, 1.0};
 alignas(16) const float kLastRow[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 alignas(16) const float kOneInLane1[4] = {0.0f, 1.0f, 0.0f, 0.0f};
 
+// What each statement below changes besides its registers: "memory" tells
+// the compiler that it reads the pose and writes the output.
+#define ZARN_UTIL_POSE_CLOBBERS \
+  "memory", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7"
+
 // Each writes the 16 elements of the matrix of *pose to out. Every read of
 // the pose comes before the first store, so an output that overlaps the pose
-// still receives the matrix of the pose as it was. The "memory" clobber tells
-// the compiler that the statement reads the pose and writes the output.
+// still receives the matrix of the pose as it was.
 inline void writeRowMajor(const ZarnPose3* pose, double* out) {
   __asm__(ZARN_UTIL_POSE_ROTATION ZARN_UTIL_POSE_ROW_PAIRS
           "movups %%xmm7, 0(%[out])\n\t"
@@ -120,7 +124,7 @@ inline void writeRowMajor(const ZarnPose3* pose, double* out) {
           "movups %%xmm0, 112(%[out])"
           :
           : [pose] "r"(pose), [out] "r"(out), [ones] "m"(kOnes), [zeroOne] "m"(kZeroOne)
-          : "memory", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+          : ZARN_UTIL_POSE_CLOBBERS);
 }
 
 inline void writeColumnMajor(const ZarnPose3* pose, double* out) {
@@ -145,7 +149,7 @@ inline void writeColumnMajor(const ZarnPose3* pose, double* out) {
           "movups %%xmm4, 112(%[out])"
           :
           : [pose] "r"(pose), [out] "r"(out), [ones] "m"(kOnes)
-          : "memory", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+          : ZARN_UTIL_POSE_CLOBBERS);
 }
 
 // cvtpd2ps and cvtsd2ss round to nearest even and overflow to infinity, as
@@ -169,7 +173,7 @@ inline void writeRowMajor(const ZarnPose3* pose, float* out) {
           "movups %%xmm1, 48(%[out])"
           :
           : [pose] "r"(pose), [out] "r"(out), [ones] "m"(kOnes), [lastRow] "m"(kLastRow)
-          : "memory", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+          : ZARN_UTIL_POSE_CLOBBERS);
 }
 
 inline void writeColumnMajor(const ZarnPose3* pose, float* out) {
@@ -197,9 +201,10 @@ inline void writeColumnMajor(const ZarnPose3* pose, float* out) {
           "movups %%xmm0, 48(%[out])"
           :
           : [pose] "r"(pose), [out] "r"(out), [ones] "m"(kOnes), [oneInLane1] "m"(kOneInLane1)
-          : "memory", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+          : ZARN_UTIL_POSE_CLOBBERS);
 }
 
+#undef ZARN_UTIL_POSE_CLOBBERS
 #undef ZARN_UTIL_POSE_ROW_PAIRS
 #undef ZARN_UTIL_POSE_ROTATION
 

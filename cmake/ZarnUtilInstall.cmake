@@ -34,3 +34,9 @@ set(ZARN_PC_VERSION \"${PROJECT_VERSION}\")
 set(ZARN_PC_WORK \"${PROJECT_BINARY_DIR}\")"
   COMPONENT Development)
 install(SCRIPT cmake/ZarnUtilWritePkgConfig.cmake COMPONENT Development)
+
+# For Android, the build's Prefab abi.json beside its library.
+if(ZARN_UTIL_ANDROID_ABI_JSON)
+  install(FILES ${ZARN_UTIL_ANDROID_ABI_JSON} DESTINATION ${CMAKE_INSTALL_LIBDIR}/zarnUtil
+          COMPONENT Development)
+endif()

@@ -1,0 +1,67 @@
+# What a build for Android adds: the NDK's toolchain (ANDROID) or a stand-in
+# for it (cmake/toolchains/android-standin.cmake). Included after the library
+# target is made. Sets ZARN_UTIL_ANDROID_TARGET_ABI to the ABI, empty for
+# every other target, and with it:
+#   - 64-bit ABIs' LOAD segments aligned to 16 KB, for devices with 16 KB
+#     pages (the NDK's clang does so from r28 on; older ones and an
+#     add_subdirectory() into an app's build get it here too);
+#   - ZARN_UTIL_ANDROID_ABI_JSON, the Prefab abi.json of this build (ABI, API
+#     level, the NDK's major version, STL), which the install puts beside
+#     the library for scripts/android-aar.sh.
+
+set(ZARN_UTIL_ANDROID_TARGET_ABI "")
+set(ZARN_UTIL_ANDROID_ABI_JSON "")
+if(ANDROID)
+  set(ZARN_UTIL_ANDROID_TARGET_ABI "${CMAKE_ANDROID_ARCH_ABI}")
+  if(NOT ZARN_UTIL_ANDROID_TARGET_ABI)
+    set(ZARN_UTIL_ANDROID_TARGET_ABI "${ANDROID_ABI}")
+  endif()
+  set(zarn_api "${CMAKE_SYSTEM_VERSION}")
+  if(NOT zarn_api MATCHES "^[0-9]+$")
+    set(zarn_api "${ANDROID_PLATFORM_LEVEL}")
+  endif()
+  string(REGEX MATCH "^[0-9]+" zarn_ndk "${CMAKE_ANDROID_NDK_VERSION}")
+  if(NOT zarn_ndk)
+    foreach(dir "${CMAKE_ANDROID_NDK}" "${ANDROID_NDK}")
+      if(dir AND EXISTS "${dir}/source.properties")
+        file(STRINGS "${dir}/source.properties" zarn_revision REGEX "^Pkg\\.Revision *=")
+        string(REGEX MATCH "= *([0-9]+)" _ "${zarn_revision}")
+        set(zarn_ndk "${CMAKE_MATCH_1}")
+        break()
+      endif()
+    endforeach()
+  endif()
+  set(zarn_stl "${ANDROID_STL}")
+  if(NOT zarn_stl)
+    set(zarn_stl "${CMAKE_ANDROID_STL_TYPE}")
+  endif()
+elseif(ZARN_UTIL_ANDROID_STANDIN)
+  # The stand-in's toolchain names its ABI and API level; its libc++ is the
+  # one of LLVM 19, which NDK r28 ships, shared.
+  set(ZARN_UTIL_ANDROID_TARGET_ABI "${ZARN_UTIL_ANDROID_STANDIN}")
+  set(zarn_api "${ZARN_UTIL_ANDROID_API}")
+  set(zarn_ndk 28)
+  set(zarn_stl c++_shared)
+endif()
+if(NOT ZARN_UTIL_ANDROID_TARGET_ABI)
+  return()
+endif()
+
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  target_link_options(zarnUtil PRIVATE "LINKER:-z,max-page-size=16384")
+endif()
+
+if(zarn_api MATCHES "^[0-9]+$" AND zarn_ndk MATCHES "^[0-9]+$" AND zarn_stl)
+  set(ZARN_UTIL_ANDROID_ABI_JSON ${PROJECT_BINARY_DIR}/android/abi.json)
+  file(WRITE ${ZARN_UTIL_ANDROID_ABI_JSON}.in
+       "{\n  \"abi\": \"${ZARN_UTIL_ANDROID_TARGET_ABI}\",\n  \"api\": ${zarn_api},\n"
+       "  \"ndk\": ${zarn_ndk},\n  \"stl\": \"${zarn_stl}\",\n  \"static\": false\n}\n")
+  configure_file(${ZARN_UTIL_ANDROID_ABI_JSON}.in ${ZARN_UTIL_ANDROID_ABI_JSON} COPYONLY)
+  message(STATUS "zarnUtil: Android ${ZARN_UTIL_ANDROID_TARGET_ABI}, API ${zarn_api}, "
+                 "NDK r${zarn_ndk}, ${zarn_stl}")
+else()
+  message(WARNING "zarnUtil: building for Android ${ZARN_UTIL_ANDROID_TARGET_ABI}, but the API "
+                  "level ('${zarn_api}'), the NDK's version ('${zarn_ndk}') or the STL "
+                  "('${zarn_stl}') is unknown: the install has no abi.json, and "
+                  "scripts/android-aar.sh will refuse it.")
+endif()

@@ -1,0 +1,32 @@
+# The linker version script, cmake/zarnUtil.map.in configured for this
+# build's C++ library: libstdc++'s default ABI tags std::string, and with it
+# the name of a function that returns one (AnyMap::keys), which libc++ and
+# libstdc++'s old ABI spell plainly. The script names exactly the symbols
+# that the build defines, and --no-undefined-version, where the linker takes
+# it (lld's default since LLVM 16, and the NDK's), refuses any other.
+# Provides ZARN_UTIL_VERSION_SCRIPT and zarn_util_link_version_script(TARGET).
+
+include(CheckCXXSourceCompiles)
+include(CheckLinkerFlag)
+set(CMAKE_REQUIRED_QUIET ON)
+check_cxx_source_compiles(
+  "#include <string>\n#if !defined(_GLIBCXX_USE_CXX11_ABI) || !_GLIBCXX_USE_CXX11_ABI\n#error\n#endif\nint main() {}"
+  ZARN_UTIL_STRING_ABI_TAGGED)
+check_linker_flag(CXX "LINKER:--no-undefined-version" ZARN_UTIL_HAS_NO_UNDEFINED_VERSION)
+unset(CMAKE_REQUIRED_QUIET)
+
+if(ZARN_UTIL_STRING_ABI_TAGGED)
+  set(ZARN_UTIL_KEYS_SYMBOL "zarn::util::AnyMap::keys[abi:cxx11]() const")
+else()
+  set(ZARN_UTIL_KEYS_SYMBOL "zarn::util::AnyMap::keys() const")
+endif()
+set(ZARN_UTIL_VERSION_SCRIPT ${PROJECT_BINARY_DIR}/zarnUtil.map)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/zarnUtil.map.in ${ZARN_UTIL_VERSION_SCRIPT} @ONLY)
+
+function(zarn_util_link_version_script target)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZARN_UTIL_VERSION_SCRIPT})
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${ZARN_UTIL_VERSION_SCRIPT}")
+  if(ZARN_UTIL_HAS_NO_UNDEFINED_VERSION)
+    target_link_options(${target} PRIVATE "LINKER:--no-undefined-version")
+  endif()
+endfunction()

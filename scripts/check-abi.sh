@@ -5,7 +5,7 @@
 #   scripts/check-abi.sh --update BASELINE LIBRARY   record LIBRARY as BASELINE
 # There is a baseline for each C++ standard library, since the C++ names
 # spell std::string as it does: abi/libstdc++.abi from the dev preset's
-# build (gcc, with debug info), abi/libc++.abi from arm32-libcxx's.
+# build (gcc, with debug info), abi/libc++.abi from standin-armeabi-v7a's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -32,3 +32,18 @@ ensure_packages() {
 
 # What every build needs.
 ZARN_BASE_PACKAGES=(cmake ninja-build g++ pkg-config libboost-dev libeigen3-dev)
+
+# Adds foreign architectures to dpkg and reads their package lists, as root;
+# otherwise prints the command to run and stops.
+ensure_architectures() {
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "dpkg lacks the architectures $*. As root, run:" >&2
+    echo "  for a in $*; do dpkg --add-architecture \$a; done && apt-get update" >&2
+    exit 1
+  fi
+  local arch
+  for arch in "$@"; do
+    dpkg --add-architecture "$arch"
+  done
+  apt-get update -q >/dev/null
+}

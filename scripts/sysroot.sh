@@ -1,33 +1,48 @@
 #!/usr/bin/env bash
-# Lays out a private sysroot for the soft-float ABI of 32-bit ARM (Debian's
-# armel, the calling convention of Android's armeabi-v7a): the C library,
-# libgcc's start files, and LLVM's libc++ and libc++abi, taken from Debian's
-# armel packages. Boost and Eigen are not part of it, as they are not part of
-# the NDK: scripts/header-deps.sh lays them out beside it.
-#   scripts/armel-sysroot.sh DIR
+# Lays out a private sysroot for one Debian architecture (armhf, arm64, i386,
+# amd64): the C library, libgcc's start files, and LLVM 19's libc++,
+# libc++abi and libunwind, the C++ runtime of the current Android NDK, taken
+# from Debian's packages of that architecture. Boost and Eigen are not part of
+# it, as they are not part of the NDK: scripts/header-deps.sh lays them out
+# beside it.
+#   scripts/sysroot.sh ARCH DIR
 #
 # The packages are downloaded and unpacked into DIR, not installed: the
-# host's own packages are never touched, so a host whose C library is newer
-# than the armel archive's still gets one. DIR appears only when it is
-# complete; a failed run removes its temporary folder and leaves nothing.
+# host's own packages are never touched, and libc++ packages of several
+# architectures, which cannot be installed side by side, each get a sysroot of
+# their own. DIR appears only when it is complete; a failed run removes its
+# temporary folder and leaves nothing.
 set -euo pipefail
 
-dest=$1
+(($# == 2)) || { echo "usage: scripts/sysroot.sh ARCH DIR" >&2; exit 2; }
+arch=$1 dest=$2
+case $arch in
+  armhf | arm64 | i386 | amd64) ;;
+  *) echo "scripts/sysroot.sh: no stand-in uses the architecture '$arch'" >&2; exit 2 ;;
+esac
 stamp=$dest/.complete
 [[ -e $stamp ]] && exit 0
 
 packages=(libc6 libc6-dev linux-libc-dev libgcc-12-dev libgcc-s1 libatomic1
-  libc++1-14 libc++-14-dev libc++abi1-14 libc++abi-14-dev)
+  libc++1-19 libc++-19-dev libc++abi1-19 libc++abi-19-dev libunwind-19 libunwind-19-dev)
 
-if ! dpkg --print-foreign-architectures | grep -qx armel ||
-  ! apt-cache show libc6:armel >/dev/null 2>&1; then
+native=$(dpkg --print-architecture)
+if [[ $arch != "$native" ]] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
   if [[ $(id -u) -ne 0 ]]; then
-    echo "The armel package lists are missing. As root, run:" >&2
-    echo "  dpkg --add-architecture armel && apt-get update" >&2
+    echo "dpkg does not list the $arch architecture, whose packages this sysroot is made of. As root, run:" >&2
+    echo "  dpkg --add-architecture $arch && apt-get update" >&2
     exit 1
   fi
-  echo "Adding the armel architecture to apt's package lists"
-  dpkg --add-architecture armel
+  echo "Adding the $arch architecture to apt's package lists"
+  dpkg --add-architecture "$arch"
+  apt-get update -q >/dev/null
+fi
+if ! apt-cache show "libc++1-19:$arch" >/dev/null 2>&1; then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "apt's package lists hold no libc++1-19:$arch. As root, run:" >&2
+    echo "  apt-get update" >&2
+    exit 1
+  fi
   apt-get update -q >/dev/null
 fi
 
@@ -35,15 +50,15 @@ mkdir -p "$(dirname "$dest")"
 work=$(mktemp -d "$dest.partial.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/debs" "$work/root"
-(cd "$work/debs" && apt-get download -q "${packages[@]/%/:armel}" >/dev/null 2>&1) || {
-  echo "apt-get download of the armel packages failed: ${packages[*]}" >&2
+(cd "$work/debs" && apt-get download -q "${packages[@]/%/:$arch}" >/dev/null 2>&1) || {
+  echo "apt-get download of the $arch packages failed: ${packages[*]}" >&2
   exit 1
 }
 for deb in "$work"/debs/*.deb; do
   dpkg-deb -x "$deb" "$work/root"
 done
 
-# The development links are absolute (/lib/arm-linux-gnueabi/libm.so.6):
+# The development links are absolute (/lib/arm-linux-gnueabihf/libm.so.6):
 # point them inside the sysroot, relative to where they stand.
 while IFS= read -r -d '' link; do
   target=$(readlink "$link")
@@ -53,4 +68,4 @@ done < <(find "$work/root" -type l -lname '/*' -print0)
 rm -rf "$dest"
 mv "$work/root" "$dest"
 touch "$stamp"
-echo "armel sysroot ready: ${packages[*]}"
+echo "$arch sysroot ready in $dest: ${packages[*]}"

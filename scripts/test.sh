@@ -10,26 +10,30 @@
 #   fma        -march=native -ffp-contract=fast in the caller's flags
 #   asan       clang, AddressSanitizer + UndefinedBehaviorSanitizer
 #   tsan       clang, ThreadSanitizer, the concurrency tests
-#   arm32      32-bit ARM cross build, the whole suite under qemu-arm
-#   arm32-fma  the same with -mfpu=neon-vfpv4 -ffp-contract=fast
-#   arm32-libcxx  Android's configuration: clang, libc++, lld, ARMv7-A
-#              Thumb-2, NEON, softfp, the NDK's search rules; the whole
-#              suite under qemu-arm
+#   standin-armeabi-v7a, standin-arm64-v8a, standin-x86, standin-x86_64
+#              Android's four ABIs as the NDK builds them, on Linux: clang 19,
+#              lld, libc++ 19, the NDK's flags and search rules; the whole
+#              suite under qemu (ARM) or natively (x86)
+#   arm32-fma  gcc for 32-bit ARM (armhf) with -mfpu=neon-vfpv4
+#              -ffp-contract=fast in the caller's flags, under qemu-arm
+#   aarch64-fma  gcc for 64-bit ARM with -ffp-contract=fast, under
+#              qemu-aarch64
 #   x86-32     gcc -m32 with the default x87 math: the whole suite
-#   aarch64    64-bit ARM cross build under the NDK's search rules, the
-#              whole suite under qemu-aarch64
-#   aar        the four Android ABIs' stand-in builds installed side by side
-#              and packed into an Android archive, its layout checked
+#   aar        the four stand-ins installed side by side and packed into an
+#              Android archive by scripts/android-aar.sh, the archive
+#              checked, and each fault that the packing and the check exist
+#              for made once and seen refused
 #   fuzz       each libFuzzer target for a few seconds from its seed corpus
 #   abi        the ABI against the committed baselines (libabigail), for
-#              libstdc++ (dev) and libc++ (arm32-libcxx)
+#              libstdc++ (dev) and libc++ (standin-armeabi-v7a)
 #   lint       clang-format and clang-tidy on src/ and include/
 #   docs       the reference manual, warnings and unrendered Markdown as errors
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 
-ALL_STEPS=(native fma asan tsan arm32 arm32-fma arm32-libcxx x86-32 aarch64 aar fuzz abi lint docs)
+STANDINS=(standin-armeabi-v7a standin-arm64-v8a standin-x86 standin-x86_64)
+ALL_STEPS=(native fma asan tsan "${STANDINS[@]}" arm32-fma aarch64-fma x86-32 aar fuzz abi lint docs)
 steps=("$@")
 ((${#steps[@]})) || steps=("${ALL_STEPS[@]}")
 for step in "${steps[@]}"; do
@@ -43,44 +47,75 @@ jobs=${JOBS:-$(nproc)}
 [[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "JOBS must be a positive number, not '$jobs'" >&2; exit 2; }
 FUZZ_SECONDS=${FUZZ_SECONDS:-5}
 
+# The Debian architecture of each stand-in's sysroot.
+standin_arch() {
+  case $1 in
+    standin-armeabi-v7a) echo armhf ;;
+    standin-arm64-v8a) echo arm64 ;;
+    standin-x86) echo i386 ;;
+    standin-x86_64) echo amd64 ;;
+  esac
+}
+standin_packages=(clang-19 lld-19 llvm-19 qemu-user googletest)
+
 packages=("${ZARN_BASE_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
-needs_sysroot=false needs_headers=false
+sysroot_arches=() needs_headers=false
 for step in "${steps[@]}"; do
   case $step in
     asan) packages+=(clang lld libclang-rt-14-dev) ;;
     tsan | fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    arm32 | arm32-fma) packages+=(g++-arm-linux-gnueabihf qemu-user googletest) ;;
-    arm32-libcxx) packages+=(clang lld qemu-user googletest) needs_sysroot=true needs_headers=true ;;
-    x86-32) packages+=(g++-12-multilib linux-libc-dev-i386-cross googletest) ;;
-    aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest) needs_headers=true ;;
-    aar)
-      packages+=(clang lld qemu-user googletest g++-aarch64-linux-gnu g++-12-multilib
-        linux-libc-dev-i386-cross)
-      needs_sysroot=true needs_headers=true
+    standin-*)
+      packages+=("${standin_packages[@]}")
+      sysroot_arches+=("$(standin_arch "$step")") needs_headers=true
       ;;
-    abi) packages+=(abigail-tools clang lld googletest) needs_sysroot=true needs_headers=true ;;
+    arm32-fma) packages+=(g++-arm-linux-gnueabihf qemu-user googletest) ;;
+    aarch64-fma) packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
+    x86-32) packages+=(g++-12-multilib linux-libc-dev-i386-cross googletest) ;;
+    aar)
+      packages+=("${standin_packages[@]}")
+      sysroot_arches+=(armhf arm64 i386 amd64) needs_headers=true
+      ;;
+    abi)
+      packages+=(abigail-tools "${standin_packages[@]}")
+      sysroot_arches+=(armhf) needs_headers=true
+      ;;
     lint) packages+=(git clang-format clang-tidy) ;;
     docs) packages+=(doxygen) ;;
   esac
 done
+((${#sysroot_arches[@]} == 0)) || mapfile -t sysroot_arches < <(printf '%s\n' "${sysroot_arches[@]}" | sort -u)
 
 # What this run will change on the machine, said before it is done.
 mapfile -t missing < <(missing_packages "${packages[@]}" | sort -u)
-sysroot=build/sysroots/armel
 echo "scripts/test.sh: steps ${steps[*]}; $jobs jobs"
 if ((${#missing[@]})); then
   echo "It installs ${#missing[@]} missing Debian packages: ${missing[*]}"
 fi
-if $needs_sysroot && [[ ! -e $sysroot/.complete ]]; then
-  if ! dpkg --print-foreign-architectures | grep -qx armel; then
-    echo "It adds the armel architecture to dpkg (dpkg --add-architecture armel) and runs apt-get update."
+new_arches=() absent_sysroots=()
+for arch in "${sysroot_arches[@]}"; do
+  [[ -e build/sysroots/$arch/.complete ]] && continue
+  absent_sysroots+=("$arch")
+  if [[ $arch != "$(dpkg --print-architecture)" ]] &&
+    ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    new_arches+=("$arch")
   fi
-  echo "It downloads Debian's armel C library and libc++ into $sysroot (unpacked, not installed)."
+done
+if ((${#new_arches[@]})); then
+  echo "It adds the architectures ${new_arches[*]} to dpkg (dpkg --add-architecture) and runs apt-get update."
+fi
+if ((${#absent_sysroots[@]})); then
+  echo "It downloads Debian's C library and libc++ 19 for ${absent_sysroots[*]} into build/sysroots/ (unpacked, not installed)."
+fi
+if $needs_headers && [[ ! -e build/deps/headers/include/boost/version.hpp ]]; then
+  echo "It downloads Debian's libboost1.81-dev and unpacks its headers into build/deps/headers/ (not installed)."
 fi
 ensure_packages "${packages[@]}"
-if $needs_sysroot; then
-  scripts/armel-sysroot.sh "$sysroot"
+if ((${#new_arches[@]})); then
+  ensure_architectures "${new_arches[@]}"
 fi
+for arch in "${absent_sysroots[@]}"; do
+  scripts/sysroot.sh "$arch" "build/sysroots/$arch"
+done
 if $needs_headers; then
   # Boost and Eigen as an NDK build takes them: plain header folders.
   scripts/header-deps.sh build/deps/headers
@@ -135,35 +170,37 @@ step_asan() {
   ctest_preset asan "no Route tests but the README's: their consumers would lack the sanitizer runtime"
 }
 step_tsan() { log "clang with ThreadSanitizer: the concurrency tests"; ctest_preset tsan "the concurrency tests only"; }
-step_arm32() { log "32-bit ARM under qemu-arm"; ctest_preset arm32 "$cross_note"; }
-step_arm32-fma() { log "32-bit ARM with -mfpu=neon-vfpv4 -ffp-contract=fast"; ctest_preset arm32-fma "$cross_note"; }
-step_arm32-libcxx() {
-  log "ARMv7-A Thumb-2 NEON softfp, clang, libc++, lld, the NDK's search rules, under qemu-arm"
-  ctest_preset arm32-libcxx "$cross_note"
+standin() {
+  log "Android ${1#standin-} stand-in: clang 19, lld, libc++ 19, the NDK's flags and search rules, $2"
+  ctest_preset "$1" "$cross_note"
 }
+step_standin-armeabi-v7a() { standin standin-armeabi-v7a "ARMv7-A Thumb-2 NEON, under qemu-arm"; }
+step_standin-arm64-v8a() { standin standin-arm64-v8a "16 KB pages, under qemu-aarch64"; }
+step_standin-x86() { standin standin-x86 "natively"; }
+step_standin-x86_64() { standin standin-x86_64 "16 KB pages, natively"; }
+step_arm32-fma() { log "gcc, 32-bit ARM with -mfpu=neon-vfpv4 -ffp-contract=fast, under qemu-arm"; ctest_preset arm32-fma "$cross_note"; }
+step_aarch64-fma() { log "gcc, 64-bit ARM with -ffp-contract=fast, under qemu-aarch64"; ctest_preset aarch64-fma "$cross_note"; }
 step_x86-32() { log "32-bit x86, gcc -m32, x87 math in the caller's flags"; ctest_preset x86-32 "$cross_note"; }
-step_aarch64() {
-  log "64-bit ARM under qemu-aarch64, the NDK's search rules"
-  ctest_preset aarch64 "$cross_note"
-}
 
 # The stand-ins for Android's four ABIs, installed into one prefix (each
-# into lib/<architecture>) and packed into an Android archive. Only the
-# layout can be checked here: neither Gradle nor the NDK runs.
+# into lib/<the NDK's triple>) and packed into an Android archive as an NDK
+# build's would be; the archive is read back, and each fault that the packing
+# and the check refuse is made once. Neither Gradle nor the NDK runs.
 step_aar() {
   log "Android archive from the stand-ins of the four ABIs"
   local prefix=build/aar/prefix aar=build/aar/zarnUtil.aar preset
   rm -rf build/aar
-  for preset in arm32-libcxx aarch64 x86-32 dev; do
+  for preset in "${STANDINS[@]}"; do
     build_preset "$preset" || return 1
     quiet cmake --install "build/$preset" --prefix "$prefix" || return 1
   done
-  local abis=(armeabi-v7a=lib/arm-linux-gnueabi arm64-v8a=lib/aarch64-linux-gnu
-    x86=lib/i386-linux-gnu x86_64=lib)
-  scripts/android-aar.sh --prefix "$prefix" --ndk 26 --layout-only "$aar" "${abis[@]}" || return 1
+  scripts/android-aar.sh --prefix "$prefix" "$aar" || return 1
   cmake -DAAR="$aar" -DABIS="armeabi-v7a;arm64-v8a;x86;x86_64" -DVERSION="$(project_version)" \
-    -DHEADERS="$PWD/include/zarn/util" -P tests/CheckAar.cmake || return 1
-  results+=("aar: the layout of $aar checked (four ABIs)")
+    -DHEADERS="$PWD/include/zarn/util" -DBOOST_INCLUDE_DIR="$PWD/build/deps/headers/include" \
+    -P tests/CheckAar.cmake || return 1
+  VERSION=$(project_version) BOOST_INCLUDE_DIR=$PWD/build/deps/headers/include \
+    bash tests/aar/faults.sh "$prefix" "$PWD/$aar" build/aar/faults || return 1
+  results+=("aar: $aar packed from the four stand-ins and checked; every fault refused")
 }
 
 project_version() { sed -n 's/^  VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt; }
@@ -192,9 +229,9 @@ step_abi() {
   log "ABI against abi/libstdc++.abi and abi/libc++.abi"
   build_preset dev || return 1
   scripts/check-abi.sh abi/libstdc++.abi build/dev/libzarnUtil.so || return 1
-  quiet cmake --preset arm32-libcxx || return 1
-  quiet cmake --build --preset arm32-libcxx --target zarnUtil -j "$jobs" || return 1
-  scripts/check-abi.sh abi/libc++.abi build/arm32-libcxx/libzarnUtil.so || return 1
+  quiet cmake --preset standin-armeabi-v7a || return 1
+  quiet cmake --build --preset standin-armeabi-v7a --target zarnUtil -j "$jobs" || return 1
+  scripts/check-abi.sh abi/libc++.abi build/standin-armeabi-v7a/libzarnUtil.so || return 1
   results+=("abi: no change other than additions (libstdc++, libc++)")
 }
 

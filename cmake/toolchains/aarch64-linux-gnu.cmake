@@ -1,5 +1,5 @@
-# Cross build for 64-bit ARM with Debian's g++-aarch64-linux-gnu, searching
-# as the Android NDK's toolchain does; test programs run under qemu-aarch64.
+# Cross build for 64-bit ARM with Debian's g++-aarch64-linux-gnu; test
+# programs run under qemu-aarch64.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
@@ -7,14 +7,13 @@ set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 
+# Debian installs the target's C and C++ runtime here.
 set(ZARN_UTIL_SYSROOT /usr/aarch64-linux-gnu)
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64;-L;${ZARN_UTIL_SYSROOT})
 
-# The NDK's search rules: packages, headers and libraries only within
-# CMAKE_FIND_ROOT_PATH, which the caller may extend (Boost's and Eigen's
-# headers, an installed zarnUtil) and to which the target's runtime is added.
-list(APPEND CMAKE_FIND_ROOT_PATH ${ZARN_UTIL_SYSROOT})
+# Header-only dependencies (Boost, Eigen) come from the host's /usr/include.
+set(CMAKE_FIND_ROOT_PATH ${ZARN_UTIL_SYSROOT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)

@@ -1,30 +1,42 @@
 #!/usr/bin/env bash
 # Builds and runs a consumer of zarnUtil by one of the routes the README
 # writes, for the target of the build that runs it.
-#   route.sh FindPackage|PkgConfig|AddSubdirectory|FetchContent|PlainConfigure|AndroidWithoutNdk WORK_DIR
-# FindPackage and PkgConfig use the package that Route.Install put in
-# WORK_DIR/prefix; the subproject routes build the source tree inside the
-# consumer and run the consumer's programs from its own install.
+#   route.sh Install|FindPackage|PkgConfig|AddSubdirectory|FetchContent|PlainConfigure|AndroidWithoutNdk|OldBoost WORK_DIR
+# Install installs the build (ZARN_BUILD_DIR) into WORK_DIR/prefix, which
+# FindPackage and PkgConfig use; the subproject routes build the source tree
+# inside the consumer and run the consumer's programs from its own install.
+# Each route starts from empty folders of its own.
 #
 # The environment describes the target: ZARN_SOURCE_DIR (zarnUtil's sources),
 # ZARN_CC, ZARN_CXX, ZARN_CFLAGS and ZARN_LDFLAGS (compiler and flags, for
-# pkg-config), ZARN_TOOLCHAIN and ZARN_SYSROOT (the CMake toolchain file and
-# sysroot, if any), ZARN_FIND_ROOT (under the NDK's search rules, the
-# CMAKE_FIND_ROOT_PATH of the build, '|'-separated) and ZARN_EMULATOR (the
-# command that runs target programs, '|'-separated).
+# pkg-config), ZARN_TOOLCHAIN (the CMake toolchain file, if any) and
+# ZARN_TOOLCHAIN_VARS (the cache settings it takes, '|'-separated -D
+# options), ZARN_FIND_ROOT (under the NDK's search rules, the
+# CMAKE_FIND_ROOT_PATH of the build, '|'-separated), ZARN_EMULATOR (the
+# command that runs target programs, '|'-separated), and ZARN_GENERATOR and
+# ZARN_MAKE_PROGRAM (the build's own, so that no configure depends on what
+# else the machine has).
 set -euo pipefail
 mode=$1 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
 prefix=$work/prefix
 IFS='|' read -r -a run <<<"${ZARN_EMULATOR:-}"
 IFS='|' read -r -a find_root <<<"${ZARN_FIND_ROOT:-}"
+IFS='|' read -r -a toolchain_vars <<<"${ZARN_TOOLCHAIN_VARS:-}"
+generator=(-G "${ZARN_GENERATOR:-Ninja}")
+[[ -z ${ZARN_MAKE_PROGRAM:-} ]] || generator+=(-DCMAKE_MAKE_PROGRAM="$ZARN_MAKE_PROGRAM")
+
+# An empty folder for a route's work.
+fresh() {
+  rm -rf "$1"
+  mkdir -p "$1"
+}
 
 # The consumer's project folder, as a user has it: its CMakeLists.txt and
 # the sources beside it.
 project_dir() {
   local dir=$work/$1
-  rm -rf "$dir"
-  mkdir -p "$dir"
+  fresh "$dir"
   cp "$here/$1/CMakeLists.txt" "$here"/src/* "$dir/"
   printf '%s\n' "$dir"
 }
@@ -34,10 +46,9 @@ project_dir() {
 configure() {
   local src=$1 build=$2
   shift 2
-  local args=(-G Ninja "$@")
+  local args=("${generator[@]}" "$@")
   if [[ -n ${ZARN_TOOLCHAIN:-} ]]; then
-    args+=(-DCMAKE_TOOLCHAIN_FILE="$ZARN_TOOLCHAIN")
-    [[ -z ${ZARN_SYSROOT:-} ]] || args+=(-DZARN_UTIL_SYSROOT="$ZARN_SYSROOT")
+    args+=(-DCMAKE_TOOLCHAIN_FILE="$ZARN_TOOLCHAIN" "${toolchain_vars[@]}")
   else
     args+=(-DCMAKE_C_COMPILER="$ZARN_CC" -DCMAKE_CXX_COMPILER="$ZARN_CXX")
   fi
@@ -60,6 +71,10 @@ run_installed() {
 }
 
 case $mode in
+  Install)
+    fresh "$prefix"
+    cmake --install "$ZARN_BUILD_DIR" --prefix "$prefix" >/dev/null
+    ;;
   FindPackage)
     dir=$(project_dir find_package)
     if ((${#find_root[@]})); then
@@ -75,7 +90,7 @@ case $mode in
     # The README's commands, with this build's compiler and the prefix of
     # Route.Install in place of /opt/zarnutil.
     dir=$work/pkg-config
-    rm -rf "$dir" && mkdir -p "$dir" && cp "$here/src/report.c" "$dir/"
+    fresh "$dir" && cp "$here/src/report.c" "$dir/"
     pcdir=$(find "$prefix" -name zarnUtil.pc -printf '%h\n' | head -n1)
     [[ -n $pcdir ]] || { echo "zarnUtil.pc not installed" >&2; exit 1; }
     # shellcheck disable=SC2086
@@ -109,9 +124,10 @@ case $mode in
     # As someone who only builds and installs the library: no GoogleTest or
     # Doxygen (hidden from CMake here), no options.
     build=$work/plain
-    rm -rf "$build"
+    fresh "$build"
+    fresh "$work/plain-prefix"
     hide=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_Doxygen=ON)
-    if ! out=$(cmake -S "$ZARN_SOURCE_DIR" -B "$build" -DCMAKE_C_COMPILER="$ZARN_CC" \
+    if ! out=$(cmake -S "$ZARN_SOURCE_DIR" -B "$build" "${generator[@]}" -DCMAKE_C_COMPILER="$ZARN_CC" \
       -DCMAKE_CXX_COMPILER="$ZARN_CXX" "${hide[@]}" 2>&1); then
       printf '%s\n' "$out"
       exit 1
@@ -137,7 +153,7 @@ case $mode in
     # The NDK is not here: an android-* preset without ANDROID_NDK stops at
     # once, with one error that says what to set.
     build=$work/android
-    rm -rf "$build"
+    fresh "$build"
     if out=$(cd "$ZARN_SOURCE_DIR" && env -u ANDROID_NDK cmake --preset android-armeabi-v7a -B "$build" 2>&1); then
       echo "the android preset configured without an NDK" >&2
       exit 1
@@ -148,6 +164,24 @@ case $mode in
       exit 1
     }
     echo "android preset without ANDROID_NDK: one clear error"
+    ;;
+  OldBoost)
+    # The host's Boost, older than 1.81, offered to this build's libc++ (19):
+    # the configure stops with one error that names the Boost it needs.
+    old=$work/old-boost
+    fresh "$old/include"
+    ln -s /usr/include/boost "$old/include/boost"
+    fresh "$work/old-boost-build"
+    if out=$(configure "$ZARN_SOURCE_DIR" "$work/old-boost-build" -DCMAKE_FIND_ROOT_PATH="$old" 2>&1); then
+      echo "the configure took Boost $(sed -n 's/^#define BOOST_LIB_VERSION "\(.*\)"/\1/p' /usr/include/boost/version.hpp)" >&2
+      exit 1
+    fi
+    printf '%s\n' "$out" | grep -q 'zarnUtil needs Boost 1.81 or later with it' &&
+      [[ $(printf '%s\n' "$out" | grep -c 'CMake Error') == 1 ]] || {
+      printf '%s\n' "$out"
+      exit 1
+    }
+    echo "Boost older than 1.81 with libc++ 19: one clear error"
     ;;
   *)
     echo "unknown route $mode" >&2

@@ -1,0 +1,21 @@
+# Checks that every LOAD segment of a library is aligned to at least 16 KB,
+# so that it loads on Android devices with 16 KB pages.
+#   cmake -DREADELF=readelf -DLIBRARY=libzarnUtil.so -P CheckPageAlignment.cmake
+cmake_policy(VERSION 3.25)
+execute_process(COMMAND ${READELF} -lW ${LIBRARY} OUTPUT_VARIABLE segments RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${READELF} -l failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "\n *LOAD [^\n]*" loads "${segments}")
+if(NOT loads)
+  message(FATAL_ERROR "${LIBRARY}: no LOAD segment")
+endif()
+foreach(load IN LISTS loads)
+  string(REGEX MATCH "0x[0-9a-fA-F]+$" align "${load}")
+  math(EXPR bytes "${align}")
+  if(bytes LESS 16384)
+    message(FATAL_ERROR "${LIBRARY}: a LOAD segment aligned to ${align}, not to 16 KB:${load}")
+  endif()
+endforeach()
+list(LENGTH loads count)
+message(STATUS "${LIBRARY}: ${count} LOAD segments, each aligned to 16 KB or more")

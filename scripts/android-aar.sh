@@ -1,37 +1,37 @@
 #!/usr/bin/env bash
 # Packs the library's installs for Android's ABIs into an Android archive
 # (AAR) holding a Prefab package, which the Android Gradle plugin consumes
-# with `buildFeatures { prefab true }`: find_package(zarnUtil CONFIG) then
-# gives the target zarnUtil::zarnUtil. The libraries also go to jni/<abi>/,
-# from where Gradle packs them into the APK.
+# with `buildFeatures { prefab = true }`: find_package(zarnUtil CONFIG) then
+# gives the target zarnUtil::zarnUtil, and the plugin packs each ABI's
+# library into the app. Each library is in the archive once, in the Prefab
+# package.
 #
-#   scripts/android-aar.sh --prefix PREFIX [--ndk MAJOR] [--api LEVEL]
-#                          [--stl c++_shared] [--layout-only] OUTPUT.aar [ABI[=LIBDIR]]...
+#   scripts/android-aar.sh --prefix PREFIX [--layout-only] OUTPUT.aar [ABI[=LIBDIR]]...
 #
-# PREFIX is the one prefix that `cmake --install` filled for every ABI (the
-# android-* presets install each ABI's library into lib/<NDK triple>). Each
-# ABI may name its library folder, relative to PREFIX; without any ABI the
-# four of the android-* presets are packed from their default folders.
-# --ndk is the NDK's major version (default: read from $ANDROID_NDK), --api
-# the minimum API level (default 21, as the presets build), --stl the STL the
-# library was built against (default c++_shared, the presets' choice).
-# --layout-only accepts libraries that are not Android's (a Linux stand-in's
-# versioned soname), for checking the archive's layout only: such an archive
-# is not for an app.
+# PREFIX is the one prefix that `cmake --install` filled for every ABI: each
+# ABI's library in lib/<the NDK's triple>, beside it zarnUtil/abi.json, which
+# the build wrote from its own settings (ABI, API level, the NDK's major
+# version, STL). Each ABI may name its library folder, relative to PREFIX;
+# without any ABI the four of the NDK are packed from their default folders.
+# The archive's minimum SDK is the builds' API level.
+#
+# Each library must be one an app can load: the ELF machine of its ABI, the
+# soname libzarnUtil.so, 16 KB pages on 64-bit ABIs, built against
+# c++_shared, and every ABI for the same API level and NDK. Anything else is
+# refused in one line that names the file, and no archive is written.
+# --layout-only accepts a versioned soname (a Linux build's), for checking the
+# archive's layout only: such an archive is not for an app.
 set -euo pipefail
 
 usage() {
-  sed -n "8,9p" "$0" | sed 's/^# *//' >&2
+  sed -n "9p" "$0" | sed 's/^# *//' >&2
   exit 2
 }
 
-prefix="" ndk="" api=21 stl=c++_shared layout_only=false
+prefix="" layout_only=false
 while (($#)); do
   case $1 in
-    --prefix) prefix=$2; shift 2 ;;
-    --ndk) ndk=$2; shift 2 ;;
-    --api) api=$2; shift 2 ;;
-    --stl) stl=$2; shift 2 ;;
+    --prefix) (($# >= 2)) || usage; prefix=$2; shift 2 ;;
     --layout-only) layout_only=true; shift ;;
     -*) usage ;;
     *) break ;;
@@ -43,67 +43,93 @@ shift
 specs=("$@")
 ((${#specs[@]})) || specs=(armeabi-v7a arm64-v8a x86 x86_64)
 
-if [[ -z $ndk ]]; then
-  [[ -n ${ANDROID_NDK:-} && -r $ANDROID_NDK/source.properties ]] || {
-    echo "give the NDK's major version with --ndk, or set ANDROID_NDK" >&2
-    exit 2
-  }
-  ndk=$(sed -n 's/^Pkg\.Revision *= *\([0-9]*\).*/\1/p' "$ANDROID_NDK/source.properties")
-fi
-for number in "$ndk" "$api"; do
-  [[ $number =~ ^[0-9]+$ ]] || { echo "not a number: $number" >&2; exit 2; }
-done
-case $stl in
-  c++_shared | c++_static | none | system) ;;
-  *) echo "unknown STL $stl" >&2; exit 2 ;;
-esac
+refuse() {
+  echo "android-aar.sh: $*" >&2
+  exit 1
+}
 
-# The library folder of the NDK's toolchain for an ABI.
+# The library folder of the NDK's toolchain for an ABI, and the ELF class and
+# machine of its libraries, as readelf -h names them.
 default_libdir() {
   case $1 in
     armeabi-v7a) echo lib/arm-linux-androideabi ;;
     arm64-v8a) echo lib/aarch64-linux-android ;;
     x86) echo lib/i686-linux-android ;;
     x86_64) echo lib/x86_64-linux-android ;;
-    riscv64) echo lib/riscv64-linux-android ;;
-    *) echo "unknown Android ABI $1" >&2; return 1 ;;
+    *) return 1 ;;
+  esac
+}
+elf_kind() {
+  case $1 in
+    armeabi-v7a) echo "ELF32 ARM" ;;
+    arm64-v8a) echo "ELF64 AArch64" ;;
+    x86) echo "ELF32 Intel 80386" ;;
+    x86_64) echo "ELF64 Advanced Micro Devices X86-64" ;;
   esac
 }
 
-version=$(sed -n 's/^Version: *//p' "$(find "$prefix" -name zarnUtil.pc | head -n1)")
-[[ -n $version ]] || { echo "no zarnUtil.pc in $prefix: is it an install prefix?" >&2; exit 1; }
-[[ -d $prefix/include/zarn/util ]] || { echo "no headers in $prefix/include/zarn/util" >&2; exit 1; }
+# A member of the abi.json that the install wrote (one member a line).
+json_member() {
+  sed -n "s/^ *\"$2\": *\"\{0,1\}\([^\",]*\)\"\{0,1\},\{0,1\} *$/\1/p" "$1"
+}
+
+pc=$(find "$prefix" -name zarnUtil.pc 2>/dev/null | head -n1)
+[[ -n $pc ]] || refuse "$prefix: no zarnUtil.pc: not an install prefix"
+version=$(sed -n 's/^Version: *//p' "$pc")
+[[ -n $version ]] || refuse "$pc: no Version"
+[[ -d $prefix/include/zarn/util ]] || refuse "$prefix/include/zarn/util: missing (no headers installed)"
+
+api="" ndk="" api_from="" abis=() libs=() jsons=()
+for spec in "${specs[@]}"; do
+  abi=${spec%%=*}
+  default=$(default_libdir "$abi") || refuse "$abi: not an ABI of the NDK (armeabi-v7a, arm64-v8a, x86, x86_64)"
+  if [[ $spec == *=* ]]; then libdir=${spec#*=}; else libdir=$default; fi
+  lib=$prefix/$libdir/libzarnUtil.so
+  json=$prefix/$libdir/zarnUtil/abi.json
+  [[ -e $lib ]] || refuse "$lib: missing, so there is no $abi library to pack"
+  [[ -e $json ]] || refuse "$json: missing: the $abi install records no API level or NDK (was it built for Android?)"
+
+  read -r class machine < <(readelf -hW "$lib" 2>/dev/null |
+    sed -n -e 's/^ *Class: *\(.*\)$/\1/p' -e 's/^ *Machine: *\(.*\)$/\1/p' | paste -sd' ') || true
+  [[ "$class $machine" == "$(elf_kind "$abi")" ]] ||
+    refuse "$lib: a library of ${class:-no ELF class} ${machine:-}, not of $abi ($(elf_kind "$abi"))"
+  soname=$(readelf -dW "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+  if [[ $soname != libzarnUtil.so ]] && ! $layout_only; then
+    refuse "$lib: soname '${soname}', not libzarnUtil.so: Android loads a library by its file name"
+  fi
+  if [[ $abi == *64* ]]; then
+    small=""
+    while read -r align; do
+      ((align >= 16384)) || { small=$align; break; }
+    done < <(readelf -lW "$lib" | awk '$1 == "LOAD" { print $NF }')
+    [[ -z $small ]] || refuse "$lib: a LOAD segment aligned to $small, not to 16 KB pages (0x4000), which 64-bit devices may have"
+  fi
+
+  [[ $(json_member "$json" abi) == "$abi" ]] || refuse "$json: abi is '$(json_member "$json" abi)', not $abi"
+  [[ $(json_member "$json" stl) == c++_shared ]] ||
+    refuse "$json: stl is '$(json_member "$json" stl)': the library's C++ interface needs c++_shared"
+  this_api=$(json_member "$json" api) this_ndk=$(json_member "$json" ndk)
+  [[ $this_api =~ ^[0-9]+$ && $this_ndk =~ ^[0-9]+$ ]] || refuse "$json: no numeric api and ndk"
+  if [[ -z $api ]]; then
+    api=$this_api ndk=$this_ndk api_from=$json
+  elif [[ $this_api != "$api" ]]; then
+    refuse "$json: API level $this_api, but $api_from has $api: every ABI must be built for the same one"
+  elif [[ $this_ndk != "$ndk" ]]; then
+    refuse "$json: NDK r$this_ndk, but $api_from has r$ndk: every ABI must be built with the same one"
+  fi
+  abis+=("$abi") libs+=("$lib") jsons+=("$json")
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 module=$work/prefab/modules/zarnUtil
 mkdir -p "$module/include" "$work/META-INF/com/android/build/gradle"
 cp -R "$prefix/include/zarn" "$module/include/"
-
-for spec in "${specs[@]}"; do
-  abi=${spec%%=*}
-  if [[ $spec == *=* ]]; then libdir=${spec#*=}; else libdir=$(default_libdir "$abi"); fi
-  default_libdir "$abi" >/dev/null
-  lib=$prefix/$libdir/libzarnUtil.so
-  [[ -e $lib ]] || { echo "$abi: no $lib" >&2; exit 1; }
-  soname=$(readelf -dW "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
-  if [[ $soname != libzarnUtil.so ]] && ! $layout_only; then
-    echo "$abi: $lib has the soname '$soname', not libzarnUtil.so: it is not an Android build" >&2
-    exit 1
-  fi
-  dest=$module/libs/android.$abi
-  mkdir -p "$dest" "$work/jni/$abi"
-  cp -L "$lib" "$dest/libzarnUtil.so"
-  cp -L "$lib" "$work/jni/$abi/libzarnUtil.so"
-  cat >"$dest/abi.json" <<JSON
-{
-  "abi": "$abi",
-  "api": $api,
-  "ndk": $ndk,
-  "stl": "$stl",
-  "static": false
-}
-JSON
+for i in "${!abis[@]}"; do
+  dest=$module/libs/android.${abis[i]}
+  mkdir -p "$dest"
+  cp -L "${libs[i]}" "$dest/libzarnUtil.so"
+  cp "${jsons[i]}" "$dest/abi.json"
 done
 
 cat >"$work/prefab/prefab.json" <<JSON
@@ -137,6 +163,6 @@ rm -rf "$work/jar"
 mkdir -p "$(dirname "$output")"
 output=$(cd "$(dirname "$output")" && pwd)/$(basename "$output")
 rm -f "$output"
-(cd "$work" && cmake -E tar cf "$output" --format=zip AndroidManifest.xml classes.jar META-INF prefab jni)
-$layout_only && echo "$output: for checking the layout only (libraries not built for Android)"
-echo "$output: zarnUtil $version for ${specs[*]%%=*} (API $api, NDK r$ndk, $stl)"
+(cd "$work" && cmake -E tar cf "$output" --format=zip AndroidManifest.xml classes.jar META-INF prefab)
+$layout_only && echo "$output: for checking the layout only (a library with a versioned soname is not for an app)"
+echo "$output: zarnUtil $version for ${abis[*]} (API $api, NDK r$ndk, c++_shared)"

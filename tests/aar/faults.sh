@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Makes each fault that scripts/android-aar.sh and tests/CheckAar.cmake exist
+# for, once, and checks that it is refused: the packing in one line that
+# names the file, writing no archive; the check with a message that names the
+# file. Runs after a good archive has been packed and checked.
+#   tests/aar/faults.sh PREFIX AAR WORK
+# PREFIX holds the four stand-ins' installs, AAR the archive packed from it;
+# WORK is emptied and used. VERSION and BOOST_INCLUDE_DIR, as CheckAar.cmake
+# takes them, come from the environment. Faulty libraries are small stand-ins
+# of their own, linked with clang 19 and lld.
+set -euo pipefail
+: "${VERSION:?the library version, as CheckAar.cmake takes it}" "${BOOST_INCLUDE_DIR:=}"
+prefix=$1 aar=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+rm -rf "$work"
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+failures=0
+
+# A shared object for TRIPLE with the soname SONAME and the extra link flags.
+stub() {
+  local out=$1 triple=$2 soname=$3
+  shift 3
+  mkdir -p "$(dirname "$out")"
+  echo 'int zarnStub(void) { return 0; }' >"$work/stub.c"
+  clang-19 --target="$triple" -shared -fPIC -nostdlib -fuse-ld=lld -Wl,-soname,"$soname" \
+    "$@" "$work/stub.c" -o "$out"
+}
+stub "$work/stubs/libstdc++.so.6" x86_64-linux-gnu libstdc++.so.6
+
+# The packing must refuse the prefix as changed by the commands given, in one
+# line naming FILE, and write no archive.
+refused_packing() {
+  local what=$1 file=$2
+  shift 2
+  local copy=$work/prefix out=$work/out.aar err
+  rm -rf "$copy" "$out"
+  cp -a "$prefix" "$copy"
+  (cd "$copy" && eval "$*")
+  if err=$(bash "$source_dir/scripts/android-aar.sh" --prefix "$copy" "$out" 2>&1 >/dev/null); then
+    echo "FAULT NOT REFUSED by android-aar.sh: $what" >&2
+    failures=$((failures + 1))
+  elif [[ -e $out ]]; then
+    echo "android-aar.sh refused $what but wrote $out" >&2
+    failures=$((failures + 1))
+  elif [[ $(printf '%s\n' "$err" | wc -l) != 1 || $err != *"$copy/$file"* ]]; then
+    printf 'android-aar.sh refused %s, but not in one line naming %s:\n%s\n' "$what" "$file" "$err" >&2
+    failures=$((failures + 1))
+  else
+    echo "refused, $what: $err"
+  fi
+}
+
+x86=lib/i686-linux-android
+arm=lib/arm-linux-androideabi
+arm64=lib/aarch64-linux-android
+x64=lib/x86_64-linux-android
+stub "$work/stubs/versioned/libzarnUtil.so" i686-linux-gnu libzarnUtil.so.1
+stub "$work/stubs/4k/libzarnUtil.so" aarch64-linux-gnu libzarnUtil.so -Wl,-z,max-page-size=4096
+
+refused_packing "a library of the wrong machine" "$arm/libzarnUtil.so" \
+  "cp -L $x86/libzarnUtil.so $arm/libzarnUtil.so"
+refused_packing "a versioned soname" "$x86/libzarnUtil.so" \
+  "cp $work/stubs/versioned/libzarnUtil.so $x86/libzarnUtil.so"
+refused_packing "4 KB pages on a 64-bit ABI" "$arm64/libzarnUtil.so" \
+  "cp $work/stubs/4k/libzarnUtil.so $arm64/libzarnUtil.so"
+refused_packing "ABIs of different API levels" "$x64/zarnUtil/abi.json" \
+  "sed -i 's/\"api\": [0-9]*/\"api\": 35/' $x64/zarnUtil/abi.json"
+refused_packing "a missing ABI" "$x86/libzarnUtil.so" "rm $x86/libzarnUtil.so*"
+refused_packing "an install without abi.json" "$arm/zarnUtil/abi.json" "rm $arm/zarnUtil/abi.json"
+refused_packing "a library built against c++_static" "$arm/zarnUtil/abi.json" \
+  "sed -i 's/c++_shared/c++_static/' $arm/zarnUtil/abi.json"
+
+# The check must fail on the archive as changed by the commands given (run
+# in its unpacked folder), naming FILE.
+module=prefab/modules/zarnUtil
+failed_check() {
+  local what=$1 file=$2
+  shift 2
+  local tree=$work/tree out=$work/check/zarnUtil.aar err
+  rm -rf "$tree" "$work/check"
+  mkdir -p "$tree" "$work/check"
+  (cd "$tree" && cmake -E tar xf "$aar" && eval "$*" &&
+    cmake -E tar cf "$out" --format=zip -- *)
+  if err=$(cmake -DAAR="$out" -DABIS="armeabi-v7a;arm64-v8a;x86;x86_64" -DVERSION="$VERSION" \
+    -DHEADERS="$source_dir/include/zarn/util" -DBOOST_INCLUDE_DIR="$BOOST_INCLUDE_DIR" \
+    -P "$source_dir/tests/CheckAar.cmake" 2>&1); then
+    echo "FAULT NOT CAUGHT by CheckAar.cmake: $what" >&2
+    failures=$((failures + 1))
+  elif [[ $err != *"$file"* ]]; then
+    printf 'CheckAar.cmake failed on %s, but without naming %s:\n%s\n' "$what" "$file" "$err" >&2
+    failures=$((failures + 1))
+  else
+    echo "caught, $what: $(printf '%s\n' "$err" | grep -F "$file" | head -n1 | sed 's/^ *//')"
+  fi
+}
+
+stub "$work/stubs/gcc/libzarnUtil.so" x86_64-linux-gnu libzarnUtil.so -Wl,-z,max-page-size=16384 \
+  -Wl,--no-as-needed "$work/stubs/libstdc++.so.6"
+stub "$work/stubs/4k64/libzarnUtil.so" x86_64-linux-gnu libzarnUtil.so -Wl,-z,max-page-size=4096
+lib=$module/libs/android
+failed_check "a versioned soname" "$lib.x86/libzarnUtil.so" \
+  "cp $work/stubs/versioned/libzarnUtil.so $lib.x86/libzarnUtil.so"
+failed_check "a dependency on libstdc++" "$lib.x86_64/libzarnUtil.so" \
+  "cp $work/stubs/gcc/libzarnUtil.so $lib.x86_64/libzarnUtil.so"
+failed_check "a library of the wrong machine" "$lib.armeabi-v7a/libzarnUtil.so" \
+  "cp $lib.x86/libzarnUtil.so $lib.armeabi-v7a/libzarnUtil.so"
+failed_check "4 KB pages on a 64-bit ABI" "$lib.x86_64/libzarnUtil.so" \
+  "cp $work/stubs/4k64/libzarnUtil.so $lib.x86_64/libzarnUtil.so"
+failed_check "a minimum SDK other than the API level" AndroidManifest.xml \
+  "sed -i 's/minSdkVersion=\"[0-9]*\"/minSdkVersion=\"35\"/' AndroidManifest.xml"
+failed_check "a header that does not compile alone" "$module/include/zarn/util/TimeValue.h" \
+  "sed -i '0,/#include/s//#include <zarn\/util\/NoSuchHeader.h>\n#include/' $module/include/zarn/util/TimeValue.h"
+failed_check "a library in the wrong folder" "$lib.x86/libzarnUtil.so" \
+  "mkdir $lib.x86/lib && mv $lib.x86/libzarnUtil.so $lib.x86/lib/"
+failed_check "a second copy in jni/" jni/x86/libzarnUtil.so \
+  "mkdir -p jni/x86 && cp $lib.x86/libzarnUtil.so jni/x86/"
+
+if ((failures)); then
+  echo "$failures faults not refused as they should be" >&2
+  exit 1
+fi
+echo "every fault refused"

@@ -5,8 +5,8 @@
 #     interleaved repetitions (REPS, default 10), medians;
 #   - instructions per call counted by callgrind on the host, for the
 #     release build and for the same build without hardening;
-#   - instructions per call on 32-bit ARM (the arm32-libcxx configuration:
-#     clang, libc++, ARMv7-A Thumb-2), counted under qemu-arm one
+#   - instructions per call on 32-bit ARM (the standin-armeabi-v7a build:
+#     clang 19, libc++ 19, ARMv7-A Thumb-2), counted under qemu-arm one
 #     instruction a translation block, inside each function's addresses.
 #
 #   scripts/perf.sh           prints the tables
@@ -23,8 +23,10 @@ REPS=${REPS:-10}
 CALLS=${CALLS:-20000}
 jobs=${JOBS:-$(nproc)}
 
-ensure_packages "${ZARN_BASE_PACKAGES[@]}" libbenchmark-dev valgrind clang lld qemu-user googletest
-scripts/armel-sysroot.sh build/sysroots/armel
+ensure_packages "${ZARN_BASE_PACKAGES[@]}" libbenchmark-dev valgrind clang-19 lld-19 llvm-19 qemu-user \
+  googletest
+dpkg --print-foreign-architectures | grep -qx armhf || ensure_architectures armhf
+scripts/sysroot.sh armhf build/sysroots/armhf
 scripts/header-deps.sh build/deps/headers
 
 work=build/perf
@@ -39,10 +41,10 @@ configure_build() {  # DIR PRESET [CMAKE ARGS...]
   cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1 || { tail -n 40 "$dir.build.log" >&2; exit 1; }
 }
 
-log "building: release, release without hardening, arm32-libcxx"
+log "building: release, release without hardening, standin-armeabi-v7a"
 configure_build "$work/release" release -DZARN_UTIL_BUILD_BENCHMARKS=ON
 configure_build "$work/unhardened" release -DZARN_UTIL_BUILD_BENCHMARKS=ON -DZARN_UTIL_HARDENING=OFF
-configure_build "$work/arm32" arm32-libcxx -DZARN_UTIL_BUILD_BENCHMARKS=AUTO
+configure_build "$work/arm32" standin-armeabi-v7a -DZARN_UTIL_BUILD_BENCHMARKS=AUTO
 
 # ---- Google Benchmark: medians, in nanoseconds, as "name<TAB>ns" lines.
 bench() {  # PROGRAM -> file of medians
@@ -79,9 +81,9 @@ count_host() {  # BUILD CASE REGEX
 }
 
 # qemu-arm: the instructions executed within the function's own addresses.
-arm_sysroot=$PWD/build/sysroots/armel
+arm_sysroot=$PWD/build/sysroots/armhf
 arm_run=(qemu-arm -L "$arm_sysroot" -E
-  "LD_LIBRARY_PATH=$arm_sysroot/lib/arm-linux-gnueabi:$arm_sysroot/usr/lib/arm-linux-gnueabi")
+  "LD_LIBRARY_PATH=$arm_sysroot/lib/arm-linux-gnueabihf:$arm_sysroot/usr/lib/arm-linux-gnueabihf")
 arm_program=$work/arm32/bench/InstructionCounts
 declare -A arm_start arm_size
 while read -r name address; do
@@ -170,7 +172,7 @@ All figures below come from one run of \`scripts/perf.sh\` ($(date -u +%Y-%m-%d)
 $(gcc -dumpfullversion 2>/dev/null | sed 's/^/gcc /'), Release, hardened as built by default;
 the times are medians of $REPS interleaved repetitions of Google Benchmark, library and baseline
 side by side in one program; the instruction counts are per call inside the function, from
-callgrind on the host and from qemu-arm on the \`arm32-libcxx\` build (clang 14, libc++,
+callgrind on the host and from qemu-arm on the \`standin-armeabi-v7a\` build (clang 19, libc++ 19,
 ARMv7-A Thumb-2, RelWithDebInfo)).
 
 **Time arithmetic** against glibc's \`timeradd\` and \`timersub\` for a 64-bit \`time_t\`, called out

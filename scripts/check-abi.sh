@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compares the ABI of a built libzarnUtil.so with a committed baseline and
 # fails on any change that is not a pure addition.
-#   scripts/check-abi.sh BASELINE LIBRARY            check
+#   scripts/check-abi.sh [--android] BASELINE LIBRARY  check
 #   scripts/check-abi.sh --update BASELINE LIBRARY   record LIBRARY as BASELINE
 # There is a baseline for each C++ standard library, since the C++ names
 # spell std::string as it does: abi/libstdc++.abi from the dev preset's
@@ -15,11 +15,19 @@ if [[ ${1:-} == --update ]]; then
   exit 0
 fi
 
+# --android compares an Android build's library, whose soname has no version
+# by the platform's rule (the archive's check reads it): everything but the
+# soname.
+options=(--no-added-syms)
+if [[ ${1:-} == --android ]]; then
+  options+=(--ignore-soname)
+  shift
+fi
 baseline=$1 lib=$2
 # With added symbols left out, abidiff exits 0 exactly when nothing else
 # changed; otherwise bit 0 of its status means it could not compare.
 rc=0
-report=$(abidiff --no-added-syms "$baseline" "$lib") || rc=$?
+report=$(abidiff "${options[@]}" "$baseline" "$lib") || rc=$?
 if ((rc == 0)); then
   echo "ABI: no change other than additions"
   exit 0

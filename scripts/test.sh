@@ -231,7 +231,7 @@ step_abi() {
   scripts/check-abi.sh abi/libstdc++.abi build/dev/libzarnUtil.so || return 1
   quiet cmake --preset standin-armeabi-v7a || return 1
   quiet cmake --build --preset standin-armeabi-v7a --target zarnUtil -j "$jobs" || return 1
-  scripts/check-abi.sh abi/libc++.abi build/standin-armeabi-v7a/libzarnUtil.so || return 1
+  scripts/check-abi.sh --android abi/libc++.abi build/standin-armeabi-v7a/libzarnUtil.so || return 1
   results+=("abi: no change other than additions (libstdc++, libc++)")
 }
 

@@ -274,10 +274,17 @@ step_docs() {
 
 start=$(date +%s)
 status=0
+# A step that runs ctest adds its tests to the totals; any other step (aar,
+# fuzz, abi, lint, docs) counts as one, and so does a step that failed before
+# ctest could count a failure.
 for step in "${steps[@]}"; do
+  counted=$((total_passed + total_failed)) failed_before=$total_failed
   if ! "step_$step"; then
     status=1
     results+=("$step: FAILED")
+    ((total_failed > failed_before)) || total_failed=$((total_failed + 1))
+  elif ((total_passed + total_failed == counted)); then
+    total_passed=$((total_passed + 1))
   fi
 done
 

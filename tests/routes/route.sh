@@ -63,6 +63,17 @@ with_find_root() {
   printf '%s' "$*"
 }
 
+# Succeeds when a configure's output OUT holds exactly one CMake error, and it
+# says TEXT; otherwise prints OUT and fails.
+one_clear_error() {
+  local out=$1 text=$2
+  printf '%s\n' "$out" | grep -qF "$text" &&
+    [[ $(printf '%s\n' "$out" | grep -c 'CMake Error') == 1 ]] || {
+    printf '%s\n' "$out"
+    return 1
+  }
+}
+
 # Runs the installed programs of a subproject consumer.
 run_installed() {
   local dest=$1
@@ -158,11 +169,7 @@ case $mode in
       echo "the android preset configured without an NDK" >&2
       exit 1
     fi
-    printf '%s\n' "$out" | grep -q 'ANDROID_NDK names, and it is not set' &&
-      [[ $(printf '%s\n' "$out" | grep -c 'CMake Error') == 1 ]] || {
-      printf '%s\n' "$out"
-      exit 1
-    }
+    one_clear_error "$out" 'ANDROID_NDK names, and it is not set'
     echo "android preset without ANDROID_NDK: one clear error"
     ;;
   OldBoost)
@@ -176,11 +183,7 @@ case $mode in
       echo "the configure took Boost $(sed -n 's/^#define BOOST_LIB_VERSION "\(.*\)"/\1/p' /usr/include/boost/version.hpp)" >&2
       exit 1
     fi
-    printf '%s\n' "$out" | grep -q 'zarnUtil needs Boost 1.81 or later with it' &&
-      [[ $(printf '%s\n' "$out" | grep -c 'CMake Error') == 1 ]] || {
-      printf '%s\n' "$out"
-      exit 1
-    }
+    one_clear_error "$out" 'zarnUtil needs Boost 1.81 or later with it'
     echo "Boost older than 1.81 with libc++ 19: one clear error"
     ;;
   *)

@@ -53,10 +53,8 @@ endif()
 
 if(zarn_api MATCHES "^[0-9]+$" AND zarn_ndk MATCHES "^[0-9]+$" AND zarn_stl)
   set(ZARN_UTIL_ANDROID_ABI_JSON ${PROJECT_BINARY_DIR}/android/abi.json)
-  file(WRITE ${ZARN_UTIL_ANDROID_ABI_JSON}.in
-       "{\n  \"abi\": \"${ZARN_UTIL_ANDROID_TARGET_ABI}\",\n  \"api\": ${zarn_api},\n"
-       "  \"ndk\": ${zarn_ndk},\n  \"stl\": \"${zarn_stl}\",\n  \"static\": false\n}\n")
-  configure_file(${ZARN_UTIL_ANDROID_ABI_JSON}.in ${ZARN_UTIL_ANDROID_ABI_JSON} COPYONLY)
+  file(CONFIGURE OUTPUT ${ZARN_UTIL_ANDROID_ABI_JSON} @ONLY
+       CONTENT "{\n  \"abi\": \"${ZARN_UTIL_ANDROID_TARGET_ABI}\",\n  \"api\": ${zarn_api},\n  \"ndk\": ${zarn_ndk},\n  \"stl\": \"${zarn_stl}\",\n  \"static\": false\n}\n")
   message(STATUS "zarnUtil: Android ${ZARN_UTIL_ANDROID_TARGET_ABI}, API ${zarn_api}, "
                  "NDK r${zarn_ndk}, ${zarn_stl}")
 else()

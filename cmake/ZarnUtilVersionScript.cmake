@@ -4,7 +4,7 @@
 # libstdc++'s old ABI spell plainly. The script names exactly the symbols
 # that the build defines, and --no-undefined-version, where the linker takes
 # it (lld's default since LLVM 16, and the NDK's), refuses any other.
-# Provides ZARN_UTIL_VERSION_SCRIPT and zarn_util_link_version_script(TARGET).
+# Included after the library target is made, which it links with the script.
 
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
@@ -23,10 +23,8 @@ endif()
 set(ZARN_UTIL_VERSION_SCRIPT ${PROJECT_BINARY_DIR}/zarnUtil.map)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/zarnUtil.map.in ${ZARN_UTIL_VERSION_SCRIPT} @ONLY)
 
-function(zarn_util_link_version_script target)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZARN_UTIL_VERSION_SCRIPT})
-  target_link_options(${target} PRIVATE "LINKER:--version-script=${ZARN_UTIL_VERSION_SCRIPT}")
-  if(ZARN_UTIL_HAS_NO_UNDEFINED_VERSION)
-    target_link_options(${target} PRIVATE "LINKER:--no-undefined-version")
-  endif()
-endfunction()
+set_property(TARGET zarnUtil APPEND PROPERTY LINK_DEPENDS ${ZARN_UTIL_VERSION_SCRIPT})
+target_link_options(zarnUtil PRIVATE "LINKER:--version-script=${ZARN_UTIL_VERSION_SCRIPT}")
+if(ZARN_UTIL_HAS_NO_UNDEFINED_VERSION)
+  target_link_options(zarnUtil PRIVATE "LINKER:--no-undefined-version")
+endif()

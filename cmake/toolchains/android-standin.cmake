@@ -8,8 +8,11 @@
 # ZARN_UTIL_ANDROID_ABI names the ABI: armeabi-v7a, arm64-v8a, x86 or x86_64.
 # ANDROID_PLATFORM (android-21 by default) is the API level the build stands
 # for, as in an NDK build; it is recorded in the install's abi.json.
+# ANDROID_SUPPORT_FLEXIBLE_PAGE_SIZES=OFF links 64-bit ABIs for 4 KB pages,
+# as the NDK does then.
 set(ZARN_UTIL_ANDROID_ABI "" CACHE STRING "The Android ABI this build stands in for")
 set(ANDROID_PLATFORM android-21 CACHE STRING "The Android API level this build stands in for")
+option(ANDROID_SUPPORT_FLEXIBLE_PAGE_SIZES "Link 64-bit ABIs for 16 KB pages (the NDK's r28 default)" ON)
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZARN_UTIL_ANDROID_ABI ZARN_UTIL_SYSROOT ANDROID_PLATFORM)
 
 # Per ABI: Debian architecture, clang target, CMake processor, flags.
@@ -99,7 +102,8 @@ set(CMAKE_CXX_FLAGS_INIT
     "${zarn_ndk_cflags} ${zarn_flags} -nostdinc++ -isystem ${ZARN_UTIL_SYSROOT}/usr/lib/llvm-19/include/c++/v1")
 # The NDK's default link flags, with lld; API level 21 is below 30, where it
 # adds --no-rosegment. The NDK's clang aligns 64-bit ABIs' segments to 16 KB
-# pages by default: a Linux target's clang does not, so it is said here.
+# pages by default (a Linux target's clang does not, so it is said here), and
+# its toolchain file asks for 4 KB when flexible page sizes are off.
 # An NDK link never names libgcc_s. Here the compiler's helpers (64-bit
 # division on ARM) come from the static libgcc, and the unwinder is the C++
 # runtime's own (libc++ brings libc++abi and LLVM's libunwind, which Debian
@@ -107,8 +111,10 @@ set(CMAKE_CXX_FLAGS_INIT
 # the shared libraries that the objects use.
 set(zarn_ndk_ldflags
     "-fuse-ld=lld -stdlib=libc++ -Wl,--build-id=sha1 -Wl,--no-rosegment -Wl,--no-undefined-version -Wl,--fatal-warnings -Wl,--gc-sections -Wl,--as-needed -Qunused-arguments -static-libgcc")
-if(zarn_abi MATCHES "64")
+if(zarn_abi MATCHES "64" AND ANDROID_SUPPORT_FLEXIBLE_PAGE_SIZES)
   string(APPEND zarn_ndk_ldflags " -Wl,-z,max-page-size=16384")
+elseif(zarn_abi MATCHES "64")
+  string(APPEND zarn_ndk_ldflags " -Wl,-z,max-page-size=4096")
 endif()
 foreach(kind EXE SHARED MODULE)
   set(CMAKE_${kind}_LINKER_FLAGS_INIT "${zarn_ndk_ldflags}")

@@ -15,7 +15,10 @@
 # CMAKE_FIND_ROOT_PATH of the build, '|'-separated), ZARN_EMULATOR (the
 # command that runs target programs, '|'-separated), and ZARN_GENERATOR and
 # ZARN_MAKE_PROGRAM (the build's own, so that no configure depends on what
-# else the machine has).
+# else the machine has). With ZARN_READELF set (64-bit Android stand-ins),
+# AddSubdirectory builds the app for 4 KB pages, as an NDK without flexible
+# page sizes does, and checks that zarnUtil's own build still aligns its
+# library to 16 KB.
 set -euo pipefail
 mode=$1 work=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -119,6 +122,7 @@ case $mode in
       mkdir -p "$dir/external"
       ln -s "$ZARN_SOURCE_DIR" "$dir/external/zarnUtil"
       extra=()
+      [[ -z ${ZARN_READELF:-} ]] || extra+=(-DANDROID_SUPPORT_FLEXIBLE_PAGE_SIZES=OFF)
     else
       dir=$(project_dir fetchcontent)
       extra=(-DFETCHCONTENT_SOURCE_DIR_ZARNUTIL="$ZARN_SOURCE_DIR")
@@ -130,6 +134,14 @@ case $mode in
     run_installed "$dir/installed"
     # The consumer's exported package names zarnUtil's target.
     grep -q "zarnUtil::zarnUtil" "$dir/installed"/lib*/cmake/report/reportTargets.cmake
+    if [[ $mode == AddSubdirectory && -n ${ZARN_READELF:-} ]]; then
+      libdir=$(dirname "$(find "$dir/installed" -name libreporting.so | head -n1)")
+      "$ZARN_READELF" -lW "$libdir/libreporting.so" | grep -Eq '^ *LOAD .* 0x1000$' || {
+        echo "the app's own library is not linked for 4 KB pages: the check below would prove nothing" >&2
+        exit 1
+      }
+      cmake -DREADELF="$ZARN_READELF" -DLIBRARY="$libdir/libzarnUtil.so" -P "$here/../CheckPageAlignment.cmake"
+    fi
     ;;
   PlainConfigure)
     # As someone who only builds and installs the library: no GoogleTest or

@@ -20,8 +20,13 @@ using zarn::util::internal::fixSigns;
 using zarn::util::internal::kMicrosPerSecond;
 using zarn::util::internal::wrapAdd64;
 
+// Out of line, so that zarnTimeValueNormalize()'s test of a value already
+// normal needs no registers saved.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
 void normalize(ZarnTimeValue* v) {
-  zarn::util::internal::normalizeInto(v, v->seconds, v->microseconds);
+  zarn::util::internal::normalizeInto<false>(v, v->seconds, v->microseconds);
 }
 
 // The layout of struct timeval for a caller whose time_t is 64 bits wide:
@@ -225,11 +230,11 @@ void zarnTimeValueNormalize(ZarnTimeValue* value) {
 }
 
 void zarnTimeValueSum(ZarnTimeValue* a, const ZarnTimeValue* b) {
-  zarn::util::internal::sumInto(a, *a, *b);
+  zarn::util::internal::sumInto<false>(a, *a, *b);
 }
 
 void zarnTimeValueDifference(ZarnTimeValue* a, const ZarnTimeValue* b) {
-  zarn::util::internal::differenceInto(a, *a, *b);
+  zarn::util::internal::differenceInto<false>(a, *a, *b);
 }
 
 std::int32_t zarnTimeValueCmp(const ZarnTimeValue* a, const ZarnTimeValue* b) {

@@ -347,8 +347,7 @@ TEST(TimeValueModel, EveryPairOfEdgeValues) {
                                   kMax64 - 1, kMin64 + 1, k2p32, -k2p32, kMax32, kMin32};
   const std::int32_t micros[] = {0, 1, -1, 999999, -999999, 1000000, -1000000, 1500000, -1500000,
                                  1999999, -1999999, 2000000, -2000000, kMax32, kMin32,
-                                 // Where the division-free path ends, and where
-                                 // its multiplication would no longer divide.
+                                 // Past the reach of one carried second.
                                  2194303, 2194304, -2194303, -2194304, 6999999, -6999999};
   std::vector<ZarnTimeValue> values;
   for (const auto s : seconds)

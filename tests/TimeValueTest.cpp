@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -143,6 +144,31 @@ TEST(TimeValueClass, OperatorsAgreeWithTheCFunctions) {
     ASSERT_EQ(a < b, order < 0);
     ASSERT_EQ(a == b, order == 0);
     ASSERT_EQ(b<a, order> 0);
+  }
+}
+
+// Near the ends of the range the seconds wrap; the inline operators' sign
+// fix there must match the C functions' full algorithm.
+TEST(TimeValueClass, OperatorsAgreeWithTheCFunctionsWhereSecondsWrap) {
+  const std::int64_t seconds[] = {kMax64, kMax64 - 1, kMin64, kMin64 + 1, 0, 1, -1};
+  const std::int32_t micros[] = {0, 1, 400000, 600000, 999999};
+  std::vector<TimeValue> values;
+  for (const std::int64_t s : seconds) {
+    for (const std::int32_t us : micros) values.push_back(TimeValue(s, s < 0 ? -us : us));
+  }
+  for (const TimeValue& a : values) {
+    for (const TimeValue& b : values) {
+      const ZarnTimeValue bc = b.toC();
+      ZarnTimeValue sum = a.toC(), difference = a.toC();
+      zarnTimeValueSum(&sum, &bc);
+      zarnTimeValueDifference(&difference, &bc);
+      ASSERT_EQ(a + b, TimeValue(sum)) << a << " + " << b;
+      ASSERT_EQ(a - b, TimeValue(difference)) << a << " - " << b;
+      TimeValue c = a;
+      ASSERT_EQ(c += b, TimeValue(sum)) << a << " += " << b;
+      c = a;
+      ASSERT_EQ(c -= b, TimeValue(difference)) << a << " -= " << b;
+    }
   }
 }
 

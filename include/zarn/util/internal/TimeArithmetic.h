@@ -13,8 +13,8 @@
 // the seconds as they now stand. Every addition of seconds wraps modulo
 // 2^64, on the unsigned images where wrapping is defined. normalizeInto() gives
 // the same result for every input, without a division for the fields that
-// sums and differences of normalised values produce (|microseconds| < 2e6,
-// any seconds that do not wrap).
+// sums and differences of normalised values produce (|microseconds| < 2e6)
+// unless the seconds wrap.
 #ifndef ZARN_UTIL_INTERNAL_TIMEARITHMETIC_H
 #define ZARN_UTIL_INTERNAL_TIMEARITHMETIC_H
 
@@ -81,64 +81,114 @@ ZARN_UTIL_COLD inline void normalizeSlowly(ZarnTimeValue* out, std::int32_t micr
 }
 #undef ZARN_UTIL_COLD
 
-// floor(x / 1e6) for x < 8996065 (past 2^23), by a multiplication: 4398047
-// is 2^42 / 1e6 rounded up, and its error, below x / 2^42 / 2, stays below
-// what could cross a whole number.
-inline std::uint32_t millionsIn(std::uint32_t x) {
-  return static_cast<std::uint32_t>((std::uint64_t{x} * 4398047u) >> 42);
+#if defined(__GNUC__)
+#define ZARN_UTIL_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define ZARN_UTIL_ALWAYS_INLINE
+#endif
+
+// 1e6. 32-bit ARM builds a constant in two instructions; there the value is
+// hidden from the optimiser, so that it is built once and every test
+// compares with it, rather than with 1e6 - 1, 2e6 - 1 and their negatives.
+ZARN_UTIL_ALWAYS_INLINE inline std::int32_t microsPerSecondOnce() {
+  std::int32_t k = kMicrosPerSecond;
+#if defined(__GNUC__) && defined(__arm__)
+  __asm__("" : "+r"(k));
+#endif
+  return k;
 }
 
-// The normal form of any fields, as normalizeAny() gives it. For a result
-// at or above zero (seconds > 0, or 0 with micros >= 0), micros + 2e6 is
-// split into whole seconds k and a rest r in [0, 1e6): the result is
-// {seconds + k - 2, r} when that is not negative. Below zero the same with k
-// rounded up, the rest in (-1e6, 0]. What the tests refuse (a result of the
-// other sign, seconds that would wrap, and with kAnyMicros micros beyond
-// about +-2e6) goes to normalizeAny(); on what they accept both agree, as
-// the floor and ceiling of the quotient there are the truncated quotient
-// and its sign fix. Without kAnyMicros the caller promises |micros| < 2e6
-// (the sum or difference of two normalised values), where millionsIn() is
-// exact on both paths, and the range tests are left out.
-template <bool kAnyMicros>
-void normalizeInto(ZarnTimeValue* out, std::int64_t seconds, std::int32_t micros) {
-  const std::uint32_t kLimit = std::uint32_t{1} << 22;
-  const std::uint32_t x = static_cast<std::uint32_t>(micros) + 2u * kMicrosPerSecond;
-  if (seconds > 0 || (seconds == 0 && micros >= 0)) {
-    // At or above zero: k = floor((micros + 2e6) / 1e6), the rest in [0, 1e6).
-    if (!kAnyMicros || x < kLimit) {
-      const std::uint32_t k = millionsIn(x);
-      const std::int64_t s = wrapAdd64(seconds, static_cast<std::int64_t>(k) - 2);
-      if (s >= 0) {
-        out->seconds = s;
-        out->microseconds =
-            static_cast<std::int32_t>(x - k * static_cast<std::uint32_t>(kMicrosPerSecond));
-        return;
+// Whether the signs of the seconds and the microseconds differ, zero
+// counting as positive. A 32-bit target keeps the seconds in two registers,
+// and their sign is the high word's.
+ZARN_UTIL_ALWAYS_INLINE inline bool signsDiffer(std::int64_t seconds, std::int32_t micros) {
+#if UINTPTR_MAX == 0xffffffffu
+  return (static_cast<std::int32_t>(static_cast<std::uint64_t>(seconds) >> 32) ^ micros) < 0;
+#else
+  return (seconds ^ micros) < 0;
+#endif
+}
+
+// The normal form of any fields, exactly as normalizeAny() gives it, without
+// a division where |micros| < 2e6: the truncated quotient is then -1, 0 or
+// 1, and at most one second more moves for the signs. The branches follow
+// the signs as they come in, so that each class of operands takes one short
+// path. Unless kOperandsNormal, a |micros| of 2e6 or more goes to
+// normalizeAny(). kOperandsNormal: the fields are the sum or difference of
+// two normal values, so |micros| < 2e6, and no call is left.
+template <bool kOperandsNormal>
+ZARN_UTIL_ALWAYS_INLINE inline void normalizeInto(ZarnTimeValue* out, std::int64_t seconds,
+                                                  std::int32_t micros) {
+  const std::int32_t k = microsPerSecondOnce();
+  // The slow path takes the fields as they stand: a step before it has moved
+  // one second without the microseconds crossing zero, which changes
+  // nothing in what normalizeAny() makes of them, wrapping included.
+  if (!signsDiffer(seconds, micros)) {
+    // Both at or above zero, or both below: at most one second to carry.
+    // Seconds that wrap to the other sign take the sign fix, out of line
+    // where the call is allowed.
+    if (micros >= 0) {
+      if (micros >= k) {
+        micros -= k;
+        seconds = wrapAdd64(seconds, 1);
+        if (!kOperandsNormal && (micros >= k || seconds < 0)) {
+          return normalizeSlowly(out, micros, seconds);
+        }
+        if (kOperandsNormal && seconds < 0 && micros > 0) {
+          micros -= k;
+          seconds += 1;
+        }
+      }
+    } else if (micros <= -k) {
+      micros += k;
+      seconds = wrapSub64(seconds, 1);
+      if (!kOperandsNormal && (micros <= -k || seconds >= 0)) {
+        return normalizeSlowly(out, micros, seconds);
+      }
+      if (kOperandsNormal && seconds >= 0 && micros < 0) {
+        micros += k;
+        seconds -= 1;
       }
     }
-  } else {
-    // Below zero: k rounded up instead, the rest in (-1e6, 0].
-    const std::uint32_t y = x + static_cast<std::uint32_t>(kMicrosPerSecond - 1);
-    if (!kAnyMicros || y < kLimit) {
-      const std::uint32_t k = millionsIn(y);
-      const std::int64_t s = wrapAdd64(seconds, static_cast<std::int64_t>(k) - 2);
-      if (s <= 0) {
-        out->seconds = s;
-        out->microseconds =
-            static_cast<std::int32_t>(x - k * static_cast<std::uint32_t>(kMicrosPerSecond));
-        return;
+  } else if (micros < 0) {
+    // Seconds at or above zero, microseconds below. Above zero a second
+    // moves down, and a second one while both stay of opposite signs; at
+    // zero one moves only to carry.
+    if (seconds != 0) {
+      micros += k;
+      seconds -= 1;
+      if (micros < 0) {
+        if (!kOperandsNormal && micros <= -k) return normalizeSlowly(out, micros, seconds);
+        if (seconds != 0) {
+          micros += k;
+          seconds -= 1;
+        }
+      }
+    } else if (micros <= -k) {
+      micros += k;
+      seconds = -1;
+      if (!kOperandsNormal && micros <= -k) return normalizeSlowly(out, micros, seconds);
+    }
+  } else if (micros > 0) {
+    // Seconds below zero, microseconds above: the mirror image.
+    micros -= k;
+    seconds += 1;
+    if (micros > 0) {
+      if (!kOperandsNormal && micros >= k) return normalizeSlowly(out, micros, seconds);
+      if (seconds != 0) {
+        micros -= k;
+        seconds += 1;
       }
     }
   }
-  normalizeSlowly(out, micros, seconds);
-}
-inline void normalizeInto(ZarnTimeValue* out, std::int64_t seconds, std::int32_t micros) {
-  normalizeInto<true>(out, seconds, micros);
+  out->seconds = seconds;
+  out->microseconds = micros;
 }
 
-// The same, as a value.
+// The normal form of any fields, as a value.
 inline ZarnTimeValue normalized(std::int64_t seconds, std::int32_t micros) {
   ZarnTimeValue v;
-  normalizeInto(&v, seconds, micros);
+  normalizeInto<false>(&v, seconds, micros);
   return v;
 }
 
@@ -147,21 +197,23 @@ inline ZarnTimeValue normalized(std::int64_t seconds, std::int32_t micros) {
 inline bool surelyNormal(std::int64_t seconds, std::int32_t micros) {
   return static_cast<std::uint32_t>(micros) + (kMicrosPerSecond - 1u) <
              2u * kMicrosPerSecond - 1u &&
-         (seconds ^ micros) >= 0;
+         !signsDiffer(seconds, micros);
 }
 
 // out = a + b and out = a - b, field by field with wrapping, then
 // normalised; out may be a or b, whose fields are read before it is written.
-// kNormal: both operands are known to be normalised.
-template <bool kNormal = false>
-void sumInto(ZarnTimeValue* out, const ZarnTimeValue& a, const ZarnTimeValue& b) {
-  normalizeInto<!kNormal>(out, wrapAdd64(a.seconds, b.seconds),
-                          wrapAdd32(a.microseconds, b.microseconds));
+// kOperandsNormal: both operands are known to be in normal form.
+template <bool kOperandsNormal>
+ZARN_UTIL_ALWAYS_INLINE inline void sumInto(ZarnTimeValue* out, const ZarnTimeValue& a,
+                                            const ZarnTimeValue& b) {
+  normalizeInto<kOperandsNormal>(out, wrapAdd64(a.seconds, b.seconds),
+                                 wrapAdd32(a.microseconds, b.microseconds));
 }
-template <bool kNormal = false>
-void differenceInto(ZarnTimeValue* out, const ZarnTimeValue& a, const ZarnTimeValue& b) {
-  normalizeInto<!kNormal>(out, wrapSub64(a.seconds, b.seconds),
-                          wrapSub32(a.microseconds, b.microseconds));
+template <bool kOperandsNormal>
+ZARN_UTIL_ALWAYS_INLINE inline void differenceInto(ZarnTimeValue* out, const ZarnTimeValue& a,
+                                                   const ZarnTimeValue& b) {
+  normalizeInto<kOperandsNormal>(out, wrapSub64(a.seconds, b.seconds),
+                                 wrapSub32(a.microseconds, b.microseconds));
 }
 
 // Field order, seconds first, both signed.
@@ -178,6 +230,8 @@ inline std::int32_t compare(const ZarnTimeValue& a, const ZarnTimeValue& b) {
   if (a.microseconds != b.microseconds) return a.microseconds < b.microseconds ? -1 : 1;
   return 0;
 }
+
+#undef ZARN_UTIL_ALWAYS_INLINE
 
 }  // namespace internal
 }  // namespace util

@@ -262,6 +262,62 @@ __attribute__((noinline)) int runOperator(const std::vector<Pair<T>>& pairs, lon
   return 0;
 }
 
+// The operators, as function objects, so that each loop is a function of
+// its own whose address the counts can take.
+struct Plus {
+  template <typename T>
+  T operator()(const T& a, const T& b) const {
+    return a + b;
+  }
+};
+struct Minus {
+  template <typename T>
+  T operator()(const T& a, const T& b) const {
+    return a - b;
+  }
+};
+struct Less {
+  template <typename T>
+  bool operator()(const T& a, const T& b) const {
+    return a < b;
+  }
+};
+struct Equal {
+  template <typename T>
+  bool operator()(const T& a, const T& b) const {
+    return a == b;
+  }
+};
+
+template <typename T, typename Op>
+int runOperatorOnMix(long calls) {
+  return runOperator(mixPairs<T>(), calls, Op());
+}
+
+// Each operator case: its name, how it runs, and where its loop is.
+struct OperatorCase {
+  std::string name;
+  int (*run)(long);
+  std::uintptr_t loop;
+};
+
+template <typename T, typename Op>
+OperatorCase operatorCase(const char* type, const char* op) {
+  int (*loop)(const std::vector<Pair<T>>&, long, Op) = runOperator<T, Op>;
+  return OperatorCase{std::string(type) + op + "/stamp+duration", runOperatorOnMix<T, Op>,
+                      reinterpret_cast<std::uintptr_t>(loop)};
+}
+
+std::vector<OperatorCase> operatorCases() {
+  typedef zarn::util::TimeValue TV;
+  typedef std::chrono::microseconds Us;
+  return {
+      operatorCase<TV, Plus>("TimeValue", "+"),   operatorCase<Us, Plus>("microseconds", "+"),
+      operatorCase<TV, Minus>("TimeValue", "-"),  operatorCase<Us, Minus>("microseconds", "-"),
+      operatorCase<TV, Less>("TimeValue", "<"),   operatorCase<Us, Less>("microseconds", "<"),
+      operatorCase<TV, Equal>("TimeValue", "=="), operatorCase<Us, Equal>("microseconds", "==")};
+}
+
 struct Case {
   std::string name;
   std::function<int(long)> run;
@@ -312,36 +368,7 @@ std::vector<Case> cases() {
   out.push_back({"zarnTimeValueFormatUtc/uniform", [](long n) { return runText(true, n); }});
   out.push_back({"zarnTimeValueParse/uniform", [](long n) { return runParse(false, n); }});
   out.push_back({"zarnTimeValueParseUtc/uniform", [](long n) { return runParse(true, n); }});
-  typedef zarn::util::TimeValue TV;
-  typedef std::chrono::microseconds Us;
-  out.push_back({"TimeValue+/stamp+duration", [](long n) {
-                   return runOperator(mixPairs<TV>(), n,
-                                      [](const TV& a, const TV& b) { return a + b; });
-                 }});
-  out.push_back({"microseconds+/stamp+duration", [](long n) {
-                   return runOperator(mixPairs<Us>(), n, [](Us a, Us b) { return a + b; });
-                 }});
-  out.push_back({"TimeValue-/stamp+duration", [](long n) {
-                   return runOperator(mixPairs<TV>(), n,
-                                      [](const TV& a, const TV& b) { return a - b; });
-                 }});
-  out.push_back({"microseconds-/stamp+duration", [](long n) {
-                   return runOperator(mixPairs<Us>(), n, [](Us a, Us b) { return a - b; });
-                 }});
-  out.push_back({"TimeValue</stamp+duration", [](long n) {
-                   return runOperator(mixPairs<TV>(), n,
-                                      [](const TV& a, const TV& b) { return a < b; });
-                 }});
-  out.push_back({"microseconds</stamp+duration", [](long n) {
-                   return runOperator(mixPairs<Us>(), n, [](Us a, Us b) { return a < b; });
-                 }});
-  out.push_back({"TimeValue==/stamp+duration", [](long n) {
-                   return runOperator(mixPairs<TV>(), n,
-                                      [](const TV& a, const TV& b) { return a == b; });
-                 }});
-  out.push_back({"microseconds==/stamp+duration", [](long n) {
-                   return runOperator(mixPairs<Us>(), n, [](Us a, Us b) { return a == b; });
-                 }});
+  for (const OperatorCase& c : operatorCases()) out.push_back({c.name, c.run});
   const struct {
     const char* name;
     bool doubles;
@@ -375,6 +402,15 @@ int main(int argc, char** argv) {
                            "zarnBenchTimersub64"};
     for (const char* name : names) {
       std::printf("%s %p\n", name, dlsym(RTLD_DEFAULT, name));
+    }
+    // Each operator's loop, by its case, with its offset in this program
+    // (which names its size in the symbol table).
+    for (const OperatorCase& c : operatorCases()) {
+      Dl_info info{};
+      if (dladdr(reinterpret_cast<void*>(c.loop), &info) == 0) return 1;
+      std::printf(
+          "%s 0x%jx 0x%jx\n", c.name.c_str(), static_cast<std::uintmax_t>(c.loop),
+          static_cast<std::uintmax_t>(c.loop - reinterpret_cast<std::uintptr_t>(info.dli_fbase)));
     }
     return 0;
   }

@@ -76,46 +76,58 @@ class TimeValue {
   }
 
   /** Adds @p other, as zarnTimeValueSum(). */
-  TimeValue& operator+=(const TimeValue& other) noexcept {
+  ZARN_UTIL_ALWAYS_INLINE TimeValue& operator+=(const TimeValue& other) noexcept {
     internal::sumInto<true>(&value_, value_, other.value_);
     return *this;
   }
   /** Subtracts @p other, as zarnTimeValueDifference(). */
-  TimeValue& operator-=(const TimeValue& other) noexcept {
+  ZARN_UTIL_ALWAYS_INLINE TimeValue& operator-=(const TimeValue& other) noexcept {
     internal::differenceInto<true>(&value_, value_, other.value_);
     return *this;
   }
   /** The sum, as zarnTimeValueSum(). */
-  friend TimeValue operator+(const TimeValue& a, const TimeValue& b) noexcept {
+  ZARN_UTIL_ALWAYS_INLINE friend TimeValue operator+(const TimeValue& a,
+                                                     const TimeValue& b) noexcept {
     ZarnTimeValue v;  // written whole by sumInto
     internal::sumInto<true>(&v, a.value_, b.value_);
     return TimeValue(v, Normal());
   }
   /** The difference, as zarnTimeValueDifference(). */
-  friend TimeValue operator-(const TimeValue& a, const TimeValue& b) noexcept {
+  ZARN_UTIL_ALWAYS_INLINE friend TimeValue operator-(const TimeValue& a,
+                                                     const TimeValue& b) noexcept {
     ZarnTimeValue v;  // written whole by differenceInto
     internal::differenceInto<true>(&v, a.value_, b.value_);
     return TimeValue(v, Normal());
   }
   /** Zero minus @p a; the negation of {INT64_MIN, 0} wraps to itself. */
-  friend TimeValue operator-(const TimeValue& a) noexcept { return TimeValue() - a; }
+  ZARN_UTIL_ALWAYS_INLINE friend TimeValue operator-(const TimeValue& a) noexcept {
+    return TimeValue() - a;
+  }
 
   /** Equal fields, which for normal forms is equal time. */
-  friend bool operator==(const TimeValue& a, const TimeValue& b) noexcept {
+  ZARN_UTIL_ALWAYS_INLINE friend bool operator==(const TimeValue& a, const TimeValue& b) noexcept {
     return internal::equal(a.value_, b.value_);
   }
   /** Not operator==. */
-  friend bool operator!=(const TimeValue& a, const TimeValue& b) noexcept { return !(a == b); }
+  ZARN_UTIL_ALWAYS_INLINE friend bool operator!=(const TimeValue& a, const TimeValue& b) noexcept {
+    return !(a == b);
+  }
   /** Earlier (or shorter). */
-  friend bool operator<(const TimeValue& a, const TimeValue& b) noexcept {
+  ZARN_UTIL_ALWAYS_INLINE friend bool operator<(const TimeValue& a, const TimeValue& b) noexcept {
     return internal::less(a.value_, b.value_);
   }
   /** Not later. */
-  friend bool operator<=(const TimeValue& a, const TimeValue& b) noexcept { return !(b < a); }
+  ZARN_UTIL_ALWAYS_INLINE friend bool operator<=(const TimeValue& a, const TimeValue& b) noexcept {
+    return !(b < a);
+  }
   /** Later (or longer). */
-  friend bool operator>(const TimeValue& a, const TimeValue& b) noexcept { return b < a; }
+  ZARN_UTIL_ALWAYS_INLINE friend bool operator>(const TimeValue& a, const TimeValue& b) noexcept {
+    return b < a;
+  }
   /** Not earlier. */
-  friend bool operator>=(const TimeValue& a, const TimeValue& b) noexcept { return !(a < b); }
+  ZARN_UTIL_ALWAYS_INLINE friend bool operator>=(const TimeValue& a, const TimeValue& b) noexcept {
+    return !(a < b);
+  }
 
   /**
    * The value in microseconds, saturated to the range of

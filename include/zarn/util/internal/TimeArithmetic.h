@@ -81,6 +81,9 @@ ZARN_UTIL_COLD inline void normalizeSlowly(ZarnTimeValue* out, std::int32_t micr
 }
 #undef ZARN_UTIL_COLD
 
+// Forces inlining where compilers decline it: into a long caller (gcc), or
+// where the body has grown past their threshold (clang). For the fast paths
+// here and TimeValue's operators.
 #if defined(__GNUC__)
 #define ZARN_UTIL_ALWAYS_INLINE __attribute__((always_inline))
 #else
@@ -222,7 +225,12 @@ inline bool equal(const ZarnTimeValue& a, const ZarnTimeValue& b) {
 }
 inline bool less(const ZarnTimeValue& a, const ZarnTimeValue& b) {
   // Values compared are mostly seconds apart: the microseconds rarely decide.
+  // Said to the compiler, which then tests them only on that rare path.
+#if defined(__GNUC__)
+  if (__builtin_expect(a.seconds != b.seconds, 1)) return a.seconds < b.seconds;
+#else
   if (a.seconds != b.seconds) return a.seconds < b.seconds;
+#endif
   return a.microseconds < b.microseconds;
 }
 inline std::int32_t compare(const ZarnTimeValue& a, const ZarnTimeValue& b) {
@@ -230,8 +238,6 @@ inline std::int32_t compare(const ZarnTimeValue& a, const ZarnTimeValue& b) {
   if (a.microseconds != b.microseconds) return a.microseconds < b.microseconds ? -1 : 1;
   return 0;
 }
-
-#undef ZARN_UTIL_ALWAYS_INLINE
 
 }  // namespace internal
 }  // namespace util

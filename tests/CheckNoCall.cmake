@@ -1,0 +1,60 @@
+# Checks that a function of an object file calls nothing: no call
+# instruction and no relocation of a call or a jump to another symbol (a
+# tail call). A second function, which does call, must be seen to, so that
+# the check is known to read the listing.
+#   cmake -DOBJDUMP=objdump -DOBJECT=file.o -DFUNCTION=name -DCONTROL=name -P CheckNoCall.cmake
+cmake_policy(VERSION 3.22)
+
+execute_process(COMMAND ${OBJDUMP} -dr --no-show-raw-insn ${OBJECT} OUTPUT_VARIABLE listing
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} failed on ${OBJECT}")
+endif()
+
+# The lines of one function: from its label to the next label.
+string(REPLACE ";" "," listing "${listing}")
+string(REPLACE "\n" ";" listing_lines "${listing}")
+function(function_body name out)
+  set(body "")
+  set(inside FALSE)
+  foreach(line IN LISTS listing_lines)
+    if(line MATCHES "^[0-9a-f]+ <([^>]*)>:$")
+      if(CMAKE_MATCH_1 STREQUAL name)
+        set(inside TRUE)
+      elseif(inside)
+        break()
+      endif()
+    elseif(inside)
+      string(APPEND body "${line}\n")
+    endif()
+  endforeach()
+  if(NOT inside)
+    message(FATAL_ERROR "${OBJECT}: no function ${name} in the listing")
+  endif()
+  set(${out} "${body}" PARENT_SCOPE)
+endfunction()
+
+# Call instructions (x86, ARM, AArch64) and call or jump relocations.
+set(call_pattern
+    "[ \t](call[lq]?|bl|blx|blr)[ \t]|R_[A-Z0-9_]*(PLT32|CALL|JUMP24|JUMP26|JUMP11|THM_JUMP)")
+
+function_body(${CONTROL} control)
+string(REGEX MATCH "${call_pattern}" control_call "${control}")
+if(control_call STREQUAL "")
+  message(FATAL_ERROR "${OBJECT}: the check sees no call in ${CONTROL}, which calls:\n${control}")
+endif()
+
+function_body(${FUNCTION} body)
+# A part that the compiler moved out as rarely run counts as the function.
+if(listing MATCHES "<${FUNCTION}\\.cold>:")
+  function_body("${FUNCTION}.cold" cold)
+  string(APPEND body "${cold}")
+endif()
+string(REGEX MATCHALL "\n" lines "${body}")
+list(LENGTH lines count)
+string(REGEX MATCHALL "[^\n]*(${call_pattern})[^\n]*" calls "${body}")
+if(calls)
+  list(JOIN calls "\n" shown)
+  message(FATAL_ERROR "${FUNCTION} (${count} lines) calls:\n${shown}")
+endif()
+message(STATUS "${FUNCTION}: ${count} lines, no call")

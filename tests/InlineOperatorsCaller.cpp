@@ -1,0 +1,143 @@
+// A caller of TimeValue's operators as a program's main loop is one: long,
+// with several loops, where a compiler's inliner stops inlining what it may
+// choose to. CheckNoCall.cmake reads its instructions: every operator must
+// have been inlined, with no call left, not even on a rare path.
+// zarnCallerThatCalls() is the check's own control: it must be seen to call.
+#include <zarn/util/TimeValue.h>
+#include <zarn/util/TimeValueC.h>
+
+#include <cstddef>
+#include <cstdint>
+
+using zarn::util::TimeValue;
+
+namespace {
+
+// Keeps a result without a call: the compiler must produce it in registers.
+template <typename T>
+inline void keep(const T& v) {
+  __asm__ volatile("" : : "r"(v));
+}
+inline void keep(const TimeValue& t) {
+  keep(t.seconds());
+  keep(t.microseconds());
+}
+
+}  // namespace
+
+extern "C" {
+
+void zarnLargeOperatorCaller(const TimeValue* a, const TimeValue* b, TimeValue* out,
+                             std::size_t n) {
+  // Sums, with the running total carried through.
+  TimeValue total;
+  for (std::size_t i = 0; i < n; ++i) {
+    const TimeValue s = a[i] + b[i];
+    keep(s);
+    total += s;
+    out[i] = total;
+  }
+  keep(total);
+
+  // Differences, and their negations.
+  TimeValue spread;
+  for (std::size_t i = 0; i < n; ++i) {
+    const TimeValue d = a[i] - b[i];
+    keep(d);
+    const TimeValue back = -d;
+    keep(back);
+    spread -= d;
+    out[i] = out[i] - back;
+  }
+  keep(spread);
+
+  // Each comparison, counted.
+  std::size_t less = 0, lessOrEqual = 0, greater = 0, greaterOrEqual = 0;
+  std::size_t equal = 0, notEqual = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    less += a[i] < b[i];
+    lessOrEqual += a[i] <= b[i];
+    greater += a[i] > b[i];
+    greaterOrEqual += a[i] >= b[i];
+    equal += a[i] == b[i];
+    notEqual += a[i] != b[i];
+  }
+  keep(less);
+  keep(lessOrEqual);
+  keep(greater);
+  keep(greaterOrEqual);
+  keep(equal);
+  keep(notEqual);
+
+  // The larger and the smaller of each pair, then their distance.
+  for (std::size_t i = 0; i < n; ++i) {
+    const TimeValue& high = a[i] < b[i] ? b[i] : a[i];
+    const TimeValue& low = a[i] < b[i] ? a[i] : b[i];
+    TimeValue distance = high - low;
+    if (distance > total) {
+      distance -= total;
+    } else {
+      distance += total;
+    }
+    keep(distance);
+    out[i] += distance;
+  }
+
+  // Interleaved sums and differences in one expression.
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const TimeValue mixed = (a[i] + b[i + 1]) - (a[i + 1] - b[i]);
+    keep(mixed);
+    const TimeValue twice = mixed + mixed;
+    keep(twice);
+    const TimeValue none = twice - mixed - mixed;
+    keep(none);
+    out[i] -= none;
+  }
+
+  // A fold over the outputs, compared with the inputs at each step.
+  TimeValue fold;
+  for (std::size_t i = 0; i < n; ++i) {
+    fold += out[i];
+    if (fold < a[i]) {
+      fold += b[i];
+    }
+    if (fold >= b[i]) {
+      fold -= a[i];
+    }
+    keep(fold);
+  }
+  keep(fold);
+
+  // Ages between neighbours, both ways.
+  for (std::size_t i = 1; i < n; ++i) {
+    const TimeValue forward = a[i] - a[i - 1];
+    const TimeValue backward = a[i - 1] - a[i];
+    keep(forward);
+    keep(backward);
+    keep(forward + backward);
+    keep(forward == -backward);
+  }
+
+  // Each input placed among fixed thresholds, one second apart.
+  const TimeValue step(1, 0);
+  std::size_t bands[4] = {0, 0, 0, 0};
+  for (std::size_t i = 0; i < n; ++i) {
+    TimeValue threshold = -step;
+    std::size_t band = 0;
+    while (band < 3 && a[i] >= threshold) {
+      threshold += step;
+      ++band;
+    }
+    ++bands[band];
+    keep(threshold);
+  }
+  keep(bands[0]);
+  keep(bands[1]);
+  keep(bands[2]);
+  keep(bands[3]);
+}
+
+// The control: the check must see this call.
+void zarnCallerThatCalls(ZarnTimeValue* a, const ZarnTimeValue* b) { zarnTimeValueSum(a, b); }
+
+}  // extern "C"

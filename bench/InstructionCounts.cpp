@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "InlinePose.h"
+#include "PoseFormula.h"
 #include "Timeradd64.h"
 
 namespace {
@@ -131,7 +131,7 @@ int runTimeval(void (*f)(timeval*, const timeval*), const Pairs& p, long calls) 
 // counted inside a function as the library's are.
 template <typename T>
 __attribute__((noinline)) int inlineFormula(const ZarnPose3* p, ZarnMatrixConventions c, T* out) {
-  return inlinePoseToMatrix(p, c, out);
+  return zarn_test::poseFormula(p, c, out);
 }
 
 int runText(bool utc, long calls) {

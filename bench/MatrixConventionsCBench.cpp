@@ -1,6 +1,6 @@
 // Pose to matrix: the library's functions side by side with the generic
 // Eigen path (a whole affine Transform, then a copy in the chosen order) and
-// with the same formula written inline in the caller (InlinePose.h).
+// with the same formula written inline in the caller (tests/support/PoseFormula.h).
 #include <zarn/util/MatrixConventionsC.h>
 
 #include <benchmark/benchmark.h>
@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "InlinePose.h"
+#include "PoseFormula.h"
 
 namespace {
 
@@ -96,22 +96,22 @@ void BM_Matrixf_RowMajor_Eigen(benchmark::State& s) {
 
 void BM_Matrixd_ColumnMajor_Inline(benchmark::State& s) {
   run<double>(s, [](const ZarnPose3* p, double* o) {
-    return inlinePoseToMatrix(p, ZARN_MATRIX_COLUMN_MAJOR, o);
+    return zarn_test::poseFormula(p, ZARN_MATRIX_COLUMN_MAJOR, o);
   });
 }
 void BM_Matrixd_RowMajor_Inline(benchmark::State& s) {
   run<double>(s, [](const ZarnPose3* p, double* o) {
-    return inlinePoseToMatrix(p, ZARN_MATRIX_ROW_MAJOR, o);
+    return zarn_test::poseFormula(p, ZARN_MATRIX_ROW_MAJOR, o);
   });
 }
 void BM_Matrixf_ColumnMajor_Inline(benchmark::State& s) {
   run<float>(s, [](const ZarnPose3* p, float* o) {
-    return inlinePoseToMatrix(p, ZARN_MATRIX_COLUMN_MAJOR, o);
+    return zarn_test::poseFormula(p, ZARN_MATRIX_COLUMN_MAJOR, o);
   });
 }
 void BM_Matrixf_RowMajor_Inline(benchmark::State& s) {
   run<float>(s, [](const ZarnPose3* p, float* o) {
-    return inlinePoseToMatrix(p, ZARN_MATRIX_ROW_MAJOR, o);
+    return zarn_test::poseFormula(p, ZARN_MATRIX_ROW_MAJOR, o);
   });
 }
 

@@ -1,5 +1,5 @@
 # zarnUtil's build options. Building and installing the library needs only a
-# compiler, CMake, Boost and Eigen; the tests and benchmarks are built when
+# compiler, CMake and Boost's headers; the tests and benchmarks are built when
 # asked for (ON, which then requires their dependencies) or, with AUTO, when
 # their dependencies are found.
 
@@ -19,7 +19,7 @@ else()
   set(zarn_tests_default OFF)
 endif()
 set(ZARN_UTIL_BUILD_TESTS ${zarn_tests_default}
-    CACHE STRING "Build zarnUtil's tests: ON, OFF, or AUTO (when GoogleTest is found)")
+    CACHE STRING "Build zarnUtil's tests: ON, OFF, or AUTO (when GoogleTest and Eigen are found)")
 set(ZARN_UTIL_BUILD_BENCHMARKS OFF
     CACHE STRING "Build zarnUtil's benchmarks: ON, OFF, or AUTO (when Google Benchmark is found)")
 foreach(option ZARN_UTIL_BUILD_TESTS ZARN_UTIL_BUILD_BENCHMARKS)

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Lays out the library's header-only dependencies as an NDK user supplies
-# them: plain header folders, without CMake package files, under one prefix
-# that the build names in CMAKE_FIND_ROOT_PATH.
-#   scripts/header-deps.sh DIR     DIR/include/boost and DIR/include/eigen3
+# Lays out header-only dependencies as an NDK user supplies them: plain
+# header folders, without CMake package files, under prefixes that the build
+# names in CMAKE_FIND_ROOT_PATH.
+#   scripts/header-deps.sh DIR     DIR/include/boost, the library's;
+#                                  DIR/tests/include/eigen3, the tests'
 # Boost's are those of Debian's libboost1.81-dev, downloaded and unpacked (not
 # installed, as it conflicts with the host's default Boost): the oldest
 # Boost that compiles with LLVM 19's libc++, the NDK's. Eigen's are the
-# host's (libeigen3-dev), linked. DIR/include/boost appears only when it is
-# complete.
+# host's (libeigen3-dev), linked, under a prefix of their own so that a
+# build of the library alone is seen not to need them. DIR/include/boost
+# appears only when it is complete.
 set -euo pipefail
 
 dest=$1
@@ -15,8 +17,10 @@ dest=$1
   echo "/usr/include/eigen3 is missing: install libeigen3-dev" >&2
   exit 1
 }
-mkdir -p "$dest/include"
-ln -sfn /usr/include/eigen3 "$dest/include/eigen3"
+mkdir -p "$dest/include" "$dest/tests/include"
+ln -sfn /usr/include/eigen3 "$dest/tests/include/eigen3"
+# An older layout linked Eigen beside Boost.
+[[ -L $dest/include/eigen3 ]] && rm "$dest/include/eigen3"
 # An older layout linked the host's Boost here.
 [[ -L $dest/include/boost ]] && rm "$dest/include/boost"
 [[ -e $dest/include/boost/version.hpp ]] && exit 0

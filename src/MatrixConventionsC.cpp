@@ -1,23 +1,27 @@
 // Pose to matrix conversion.
 //
-// Two implementations of the same arithmetic. On x86 with SSE2 the matrix
-// is built by hand-scheduled packed code (below): 55 to 59 instructions a
-// call on x86-64, where gcc and clang make 62 to 69 of the same steps
-// written with intrinsics and 74 to 81 of plain code, since SSE2's
-// two-operand instructions lead them to copy registers they need not copy.
-// Elsewhere it comes from Eigen's Quaternion::toRotationMatrix, which forms
-// exactly the products and sums that the interface fixes: the doubled
-// components, nine rounded products, then 1 - (a + b) on the diagonal and
-// a +/- b off it. That is the matrix fromPositionOrientationScale yields for
-// a unit scale, without building a whole Transform.
+// One formula, the interface's: the doubled components, nine rounded
+// products, then 1 - (a + b) on the diagonal and a +/- b off it (the
+// operation order of Eigen's Quaternion::toRotationMatrix, which the tests
+// hold it to). Three implementations of it, each doing the same operations
+// on the same operands, so each gives the same bits:
+//   - x86 with SSE2: hand-scheduled packed code, 55 to 59 instructions a call
+//     on x86-64, where gcc and clang make 62 to 69 of the same steps written
+//     with intrinsics and 74 to 81 of plain code, since SSE2's two-operand
+//     instructions lead them to copy registers they need not copy;
+//   - 32-bit ARM with NEON's 32 double registers: VFP code that loads the
+//     pose in one or two blocks and builds the whole matrix in the registers
+//     of one block store (vstm), where the compilers' straight-line code
+//     stores element by element;
+//   - elsewhere the formula in plain code, straight-line.
+// A lane of mulpd, addpd or subpd rounds as mulsd, addsd or subsd does, and
+// swapping the operands of an addition or a product changes no bit (only,
+// at most, which NaN comes out).
 //
 // Bit-exactness needs every product rounded on its own, to double. The build
 // compiles this file with -ffp-contract=off -fno-fast-math (and SSE2 math on
 // 32-bit x86) after the caller's flags; the checks below refuse a build
-// where fast math or excess precision still took. The packed code does the
-// same operations on the same operands: a lane of mulpd, addpd or subpd
-// rounds as mulsd, addsd or subsd does, and swapping the operands of an
-// addition or a product changes no bit (only, at most, which NaN comes out).
+// where fast math or excess precision still took.
 
 #include <zarn/util/MatrixConventionsC.h>
 
@@ -33,7 +37,12 @@
 #define ZARN_UTIL_POSE_SSE2 1
 #else
 #define ZARN_UTIL_POSE_SSE2 0
-#include <Eigen/Geometry>
+#endif
+// NEON implies VFP's 32 double registers, d0 to d31.
+#if !ZARN_UTIL_POSE_SSE2 && defined(__GNUC__) && defined(__arm__) && defined(__ARM_NEON)
+#define ZARN_UTIL_POSE_VFP 1
+#else
+#define ZARN_UTIL_POSE_VFP 0
 #endif
 
 namespace {
@@ -221,23 +230,199 @@ int poseToMatrix(const ZarnPose3* pose, ZarnMatrixConventions conventions, T* ou
   return 0;
 }
 
-#else  // portable
+#elif ZARN_UTIL_POSE_VFP
 
-// The matrix's rows 0 to 2 as read from the pose; row 3 is (0, 0, 0, 1).
-struct Matrix {
-  Eigen::Matrix3d r;
-  double tx, ty, tz;
-};
+// The pose is seven doubles: tx, ty, tz at bytes 0, 8, 16, then w, x, y, z
+// at 24, 32, 40, 48. 2x is x + x; the products are txx = 2x x, txy = 2y x,
+// txz = 2z x, tyy = 2y y, tyz = 2z y, tzz = 2z z, twx = 2x w, twy = 2y w and
+// twz = 2z w, each rounded before it is added.
+//
+// Each variant reads the whole pose before its one store, so an output that
+// overlaps the pose still receives the matrix of the pose as it was. d16 to
+// d31 and d0 to d7 are free for a call to use (d8 to d15 are not).
 
-// Every input is read before anything is stored, and the stores below come
-// after all the arithmetic, so an output that overlaps the pose still
-// receives the matrix of the pose as it was.
-inline Matrix matrixOf(const ZarnPose3* pose) {
-  const ZarnQuaternion& q = pose->rotation;
-  // Eigen keeps (x, y, z, w); the constructor takes w first.
-  return Matrix{Eigen::Quaterniond(q.w, q.x, q.y, q.z).toRotationMatrix(), pose->translation.x,
-                pose->translation.y, pose->translation.z};
+// What each statement changes besides its registers: "memory" tells
+// the compiler that it reads the pose and writes the output.
+#define ZARN_UTIL_POSE_CLOBBERS                                                                \
+  "memory", "d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7", "d16", "d17", "d18", "d19", "d20", \
+      "d21", "d22", "d23", "d24", "d25", "d26", "d27", "d28", "d29", "d30", "d31"
+
+// The matrix in d16 to d31, column-major: d16 to d19 the first column.
+inline void writeColumnMajor(const ZarnPose3* pose, double* out) {
+  __asm__(
+      "vldmia %[pose], {d28-d30}\n\t"    // tx, ty, tz: column 3
+      "vldmia %[rotation], {d0-d3}\n\t"  // w, x, y, z
+      "vmov.f64 d31, #1.0\n\t"
+      "vadd.f64 d4, d1, d1\n\t"   // 2x
+      "vadd.f64 d5, d2, d2\n\t"   // 2y
+      "vadd.f64 d6, d3, d3\n\t"   // 2z
+      "vmul.f64 d7, d4, d1\n\t"   // txx
+      "vmul.f64 d19, d5, d2\n\t"  // tyy
+      "vmul.f64 d23, d6, d3\n\t"  // tzz
+      "vmul.f64 d27, d4, d0\n\t"  // twx
+      "vmul.f64 d4, d5, d1\n\t"   // txy
+      "vmul.f64 d1, d6, d1\n\t"   // txz
+      "vmul.f64 d5, d5, d0\n\t"   // twy
+      "vmul.f64 d2, d6, d2\n\t"   // tyz
+      "vmul.f64 d6, d6, d0\n\t"   // twz
+      "vadd.f64 d0, d19, d23\n\t"
+      "vsub.f64 d16, d31, d0\n\t"  // r00 = 1 - (tyy + tzz)
+      "vadd.f64 d0, d7, d23\n\t"
+      "vsub.f64 d21, d31, d0\n\t"  // r11 = 1 - (txx + tzz)
+      "vadd.f64 d0, d7, d19\n\t"
+      "vsub.f64 d26, d31, d0\n\t"  // r22 = 1 - (txx + tyy)
+      "vsub.f64 d20, d4, d6\n\t"   // r01 = txy - twz
+      "vadd.f64 d24, d1, d5\n\t"   // r02 = txz + twy
+      "vadd.f64 d17, d4, d6\n\t"   // r10 = txy + twz
+      "vsub.f64 d25, d2, d27\n\t"  // r12 = tyz - twx
+      "vsub.f64 d18, d1, d5\n\t"   // r20 = txz - twy
+      "vadd.f64 d22, d2, d27\n\t"  // r21 = tyz + twx
+      "vmov.i64 d19, #0\n\t"
+      "vmov.i64 d23, #0\n\t"
+      "vmov.i64 d27, #0\n\t"
+      "vstmia %[out], {d16-d31}"
+      :
+      : [pose] "r"(pose), [rotation] "r"(&pose->rotation), [out] "r"(out)
+      : ZARN_UTIL_POSE_CLOBBERS);
 }
+
+// The matrix in d16 to d31, row-major: d16 to d19 the first row.
+inline void writeRowMajor(const ZarnPose3* pose, double* out) {
+  __asm__(
+      "vldr d19, [%[pose]]\n\t"          // tx
+      "vldr d23, [%[pose], #8]\n\t"      // ty
+      "vldr d27, [%[pose], #16]\n\t"     // tz
+      "vldmia %[rotation], {d0-d3}\n\t"  // w, x, y, z
+      "vmov.f64 d31, #1.0\n\t"
+      "vadd.f64 d4, d1, d1\n\t"   // 2x
+      "vadd.f64 d5, d2, d2\n\t"   // 2y
+      "vadd.f64 d6, d3, d3\n\t"   // 2z
+      "vmul.f64 d7, d4, d1\n\t"   // txx
+      "vmul.f64 d28, d5, d2\n\t"  // tyy
+      "vmul.f64 d29, d6, d3\n\t"  // tzz
+      "vmul.f64 d30, d4, d0\n\t"  // twx
+      "vmul.f64 d4, d5, d1\n\t"   // txy
+      "vmul.f64 d1, d6, d1\n\t"   // txz
+      "vmul.f64 d5, d5, d0\n\t"   // twy
+      "vmul.f64 d2, d6, d2\n\t"   // tyz
+      "vmul.f64 d6, d6, d0\n\t"   // twz
+      "vadd.f64 d0, d28, d29\n\t"
+      "vsub.f64 d16, d31, d0\n\t"  // r00 = 1 - (tyy + tzz)
+      "vadd.f64 d0, d7, d29\n\t"
+      "vsub.f64 d21, d31, d0\n\t"  // r11 = 1 - (txx + tzz)
+      "vadd.f64 d0, d7, d28\n\t"
+      "vsub.f64 d26, d31, d0\n\t"  // r22 = 1 - (txx + tyy)
+      "vsub.f64 d17, d4, d6\n\t"   // r01 = txy - twz
+      "vadd.f64 d18, d1, d5\n\t"   // r02 = txz + twy
+      "vadd.f64 d20, d4, d6\n\t"   // r10 = txy + twz
+      "vsub.f64 d22, d2, d30\n\t"  // r12 = tyz - twx
+      "vsub.f64 d24, d1, d5\n\t"   // r20 = txz - twy
+      "vadd.f64 d25, d2, d30\n\t"  // r21 = tyz + twx
+      "vmov.i32 q14, #0\n\t"       // d28, d29
+      "vmov.i64 d30, #0\n\t"
+      "vstmia %[out], {d16-d31}"
+      :
+      : [pose] "r"(pose), [rotation] "r"(&pose->rotation), [out] "r"(out)
+      : ZARN_UTIL_POSE_CLOBBERS);
+}
+
+// The float variants: the same double arithmetic on the pose loaded into
+// d16 to d22, each element converted (vcvt.f32.f64 rounds to nearest even,
+// as the default rounding mode is, and overflows to infinity) into s0 to
+// s15, which one block store writes. The constants are floats already.
+// The rotation part, shared: on exit d16 to d18 still hold tx, ty, tz, and
+// the nine elements are in d23 to d31 (r00 r01 r02 r10 r11 r12 r20 r21 r22).
+#define ZARN_UTIL_POSE_ROTATION_IN_D23_TO_D31            \
+  "vldmia %[pose], {d16-d22}\n\t" /* tx ty tz w x y z */ \
+  "vmov.f64 d31, #1.0\n\t"                               \
+  "vadd.f64 d0, d20, d20\n\t" /* 2x */                   \
+  "vadd.f64 d1, d21, d21\n\t" /* 2y */                   \
+  "vadd.f64 d2, d22, d22\n\t" /* 2z */                   \
+  "vmul.f64 d3, d0, d20\n\t"  /* txx */                  \
+  "vmul.f64 d4, d1, d21\n\t"  /* tyy */                  \
+  "vmul.f64 d5, d2, d22\n\t"  /* tzz */                  \
+  "vmul.f64 d6, d0, d19\n\t"  /* twx */                  \
+  "vmul.f64 d7, d1, d20\n\t"  /* txy */                  \
+  "vmul.f64 d20, d2, d20\n\t" /* txz */                  \
+  "vmul.f64 d1, d1, d19\n\t"  /* twy */                  \
+  "vmul.f64 d21, d2, d21\n\t" /* tyz */                  \
+  "vmul.f64 d2, d2, d19\n\t"  /* twz */                  \
+  "vadd.f64 d0, d4, d5\n\t"                              \
+  "vadd.f64 d5, d3, d5\n\t"                              \
+  "vadd.f64 d4, d3, d4\n\t"                              \
+  "vsub.f64 d23, d31, d0\n\t" /* r00 */                  \
+  "vsub.f64 d24, d7, d2\n\t"  /* r01 = txy - twz */      \
+  "vadd.f64 d25, d20, d1\n\t" /* r02 = txz + twy */      \
+  "vadd.f64 d26, d7, d2\n\t"  /* r10 = txy + twz */      \
+  "vsub.f64 d27, d31, d5\n\t" /* r11 */                  \
+  "vsub.f64 d28, d21, d6\n\t" /* r12 = tyz - twx */      \
+  "vsub.f64 d29, d20, d1\n\t" /* r20 = txz - twy */      \
+  "vadd.f64 d30, d21, d6\n\t" /* r21 = tyz + twx */      \
+  "vsub.f64 d31, d31, d4\n\t" /* r22 */
+
+inline void writeColumnMajor(const ZarnPose3* pose, float* out) {
+  __asm__(ZARN_UTIL_POSE_ROTATION_IN_D23_TO_D31
+          "vmov.i32 d1, #0\n\t"  // s3
+          "vmov.i32 d3, #0\n\t"  // s7
+          "vmov.i32 d5, #0\n\t"  // s11
+          "vcvt.f32.f64 s0, d23\n\t"
+          "vcvt.f32.f64 s1, d26\n\t"
+          "vcvt.f32.f64 s2, d29\n\t"
+          "vcvt.f32.f64 s4, d24\n\t"
+          "vcvt.f32.f64 s5, d27\n\t"
+          "vcvt.f32.f64 s6, d30\n\t"
+          "vcvt.f32.f64 s8, d25\n\t"
+          "vcvt.f32.f64 s9, d28\n\t"
+          "vcvt.f32.f64 s10, d31\n\t"
+          "vcvt.f32.f64 s12, d16\n\t"
+          "vcvt.f32.f64 s13, d17\n\t"
+          "vcvt.f32.f64 s14, d18\n\t"
+          "vmov.f32 s15, #1.0\n\t"
+          "vstmia %[out], {s0-s15}"
+          :
+          : [pose] "r"(pose), [out] "r"(out)
+          : ZARN_UTIL_POSE_CLOBBERS);
+}
+
+inline void writeRowMajor(const ZarnPose3* pose, float* out) {
+  __asm__(ZARN_UTIL_POSE_ROTATION_IN_D23_TO_D31
+          "vmov.i32 q3, #0\n\t"  // s12 to s15
+          "vcvt.f32.f64 s0, d23\n\t"
+          "vcvt.f32.f64 s1, d24\n\t"
+          "vcvt.f32.f64 s2, d25\n\t"
+          "vcvt.f32.f64 s3, d16\n\t"
+          "vcvt.f32.f64 s4, d26\n\t"
+          "vcvt.f32.f64 s5, d27\n\t"
+          "vcvt.f32.f64 s6, d28\n\t"
+          "vcvt.f32.f64 s7, d17\n\t"
+          "vcvt.f32.f64 s8, d29\n\t"
+          "vcvt.f32.f64 s9, d30\n\t"
+          "vcvt.f32.f64 s10, d31\n\t"
+          "vcvt.f32.f64 s11, d18\n\t"
+          "vmov.f32 s15, #1.0\n\t"
+          "vstmia %[out], {s0-s15}"
+          :
+          : [pose] "r"(pose), [out] "r"(out)
+          : ZARN_UTIL_POSE_CLOBBERS);
+}
+
+#undef ZARN_UTIL_POSE_ROTATION_IN_D23_TO_D31
+#undef ZARN_UTIL_POSE_CLOBBERS
+
+template <typename T>
+int poseToMatrix(const ZarnPose3* pose, ZarnMatrixConventions conventions, T* out) {
+  if (pose == nullptr || out == nullptr) {
+    return 1;
+  }
+  if (isRowMajor(conventions)) {
+    writeRowMajor(pose, out);
+  } else {
+    writeColumnMajor(pose, out);
+  }
+  return 0;
+}
+
+#else  // portable
 
 // Four consecutive elements of the output.
 template <typename T>
@@ -248,23 +433,34 @@ inline void put4(T* out, double a, double b, double c, double d) {
   out[3] = static_cast<T>(d);
 }
 
+// Every input is read, and every element computed, before the first store,
+// so an output that overlaps the pose still receives the matrix of the pose
+// as it was.
 template <typename T>
 int poseToMatrix(const ZarnPose3* pose, ZarnMatrixConventions conventions, T* out) {
   if (pose == nullptr || out == nullptr) {
     return 1;
   }
-  const Matrix m = matrixOf(pose);
-  const Eigen::Matrix3d& r = m.r;
+  const double tx = pose->translation.x, ty = pose->translation.y, tz = pose->translation.z;
+  const double w = pose->rotation.w, x = pose->rotation.x, y = pose->rotation.y;
+  const double z = pose->rotation.z;
+  const double x2 = x + x, y2 = y + y, z2 = z + z;
+  const double txx = x2 * x, txy = y2 * x, txz = z2 * x;
+  const double tyy = y2 * y, tyz = z2 * y, tzz = z2 * z;
+  const double twx = x2 * w, twy = y2 * w, twz = z2 * w;
+  const double r00 = 1.0 - (tyy + tzz), r01 = txy - twz, r02 = txz + twy;
+  const double r10 = txy + twz, r11 = 1.0 - (txx + tzz), r12 = tyz - twx;
+  const double r20 = txz - twy, r21 = tyz + twx, r22 = 1.0 - (txx + tyy);
   if (isRowMajor(conventions)) {
-    put4(out, r(0, 0), r(0, 1), r(0, 2), m.tx);
-    put4(out + 4, r(1, 0), r(1, 1), r(1, 2), m.ty);
-    put4(out + 8, r(2, 0), r(2, 1), r(2, 2), m.tz);
+    put4(out, r00, r01, r02, tx);
+    put4(out + 4, r10, r11, r12, ty);
+    put4(out + 8, r20, r21, r22, tz);
     put4(out + 12, 0.0, 0.0, 0.0, 1.0);
   } else {
-    put4(out, r(0, 0), r(1, 0), r(2, 0), 0.0);
-    put4(out + 4, r(0, 1), r(1, 1), r(2, 1), 0.0);
-    put4(out + 8, r(0, 2), r(1, 2), r(2, 2), 0.0);
-    put4(out + 12, m.tx, m.ty, m.tz, 1.0);
+    put4(out, r00, r10, r20, 0.0);
+    put4(out + 4, r01, r11, r21, 0.0);
+    put4(out + 8, r02, r12, r22, 0.0);
+    put4(out + 12, tx, ty, tz, 1.0);
   }
   return 0;
 }

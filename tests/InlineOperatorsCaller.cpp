@@ -1,7 +1,10 @@
 // A caller of TimeValue's operators as a program's main loop is one: long,
 // with several loops, where a compiler's inliner stops inlining what it may
 // choose to. CheckNoCall.cmake reads its instructions: every operator must
-// have been inlined, with no call left, not even on a rare path.
+// have been inlined, with no call left, not even on a rare path. It uses
+// nothing but the operators (no constructor from fields, which may take the
+// out-of-line path, and no local array, which a stack protector would
+// guard with a call).
 // zarnCallerThatCalls() is the check's own control: it must be seen to call.
 #include <zarn/util/TimeValue.h>
 #include <zarn/util/TimeValueC.h>
@@ -118,23 +121,32 @@ void zarnLargeOperatorCaller(const TimeValue* a, const TimeValue* b, TimeValue* 
     keep(forward == -backward);
   }
 
-  // Each input placed among fixed thresholds, one second apart.
-  const TimeValue step(1, 0);
-  std::size_t bands[4] = {0, 0, 0, 0};
+  // Each input placed among thresholds one step apart, the step the first
+  // second input's size.
+  const TimeValue step = b[0] < TimeValue() ? -b[0] : b[0];
+  std::size_t below = 0, first = 0, second = 0, beyond = 0;
   for (std::size_t i = 0; i < n; ++i) {
     TimeValue threshold = -step;
-    std::size_t band = 0;
-    while (band < 3 && a[i] >= threshold) {
-      threshold += step;
-      ++band;
+    if (a[i] < threshold) {
+      ++below;
+      continue;
     }
-    ++bands[band];
-    keep(threshold);
+    threshold += step;
+    if (a[i] < threshold) {
+      ++first;
+      continue;
+    }
+    threshold += step;
+    if (a[i] < threshold) {
+      ++second;
+    } else {
+      ++beyond;
+    }
   }
-  keep(bands[0]);
-  keep(bands[1]);
-  keep(bands[2]);
-  keep(bands[3]);
+  keep(below);
+  keep(first);
+  keep(second);
+  keep(beyond);
 }
 
 // The control: the check must see this call.

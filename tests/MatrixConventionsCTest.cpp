@@ -10,12 +10,15 @@
 #include <Eigen/Geometry>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <random>
 #include <string>
+
+#include "support/PoseFormula.h"
 
 namespace {
 
@@ -76,15 +79,9 @@ std::array<T, 16> transposed(const std::array<T, 16>& m) {
 
 // The matrix by its defining formula, every operation rounded on its own.
 Matrix reference(const ZarnPose3& p) {
-  const double w = p.rotation.w, x = p.rotation.x, y = p.rotation.y, z = p.rotation.z;
-  const double x2 = x + x, y2 = y + y, z2 = z + z;
-  const double xx = x * x2, xy = x * y2, xz = x * z2;
-  const double yy = y * y2, yz = y * z2, zz = z * z2;
-  const double wx = x2 * w, wy = y2 * w, wz = z2 * w;
-  return Matrix{1 - (yy + zz),   wz + xy,         xz - wy,         0,  //
-                xy - wz,         1 - (xx + zz),   wx + yz,         0,  //
-                wy + xz,         yz - wx,         1 - (xx + yy),   0,  //
-                p.translation.x, p.translation.y, p.translation.z, 1};
+  Matrix m;
+  zarn_test::poseFormula(&p, ZARN_MATRIX_COLUMN_MAJOR, m.data());
+  return m;
 }
 
 Matrix eigenReference(const ZarnPose3& p) {
@@ -231,21 +228,25 @@ TEST(PoseToMatrix, OutputOverlappingThePoseGetsTheMatrixOfThePoseAsItWas) {
   for (ZarnMatrixConventions mask : {ZARN_MATRIX_COLUMN_MAJOR, ZARN_MATRIX_ROW_MAJOR}) {
     const Matrix expected = toMatrixd(original, mask);
     const MatrixF expectedF = toMatrixf(original, mask);
-    // Every placement of the pose inside the output area, and just past it.
-    for (std::size_t offset = 0; offset <= 9; ++offset) {
+    // Every placement of the pose that overlaps the output: starting before
+    // it (up to six doubles), inside it, and just past it.
+    constexpr int kBefore = 6;
+    for (int offset = -kBefore; offset <= 9; ++offset) {
       const std::string where =
           " (mask " + std::to_string(mask) + ", pose at double " + std::to_string(offset) + ")";
-      alignas(double) unsigned char buffer[16 * sizeof(double) + sizeof(ZarnPose3)];
-      auto* p = new (buffer + offset * sizeof(double)) ZarnPose3(original);
-      ASSERT_EQ(zarnPose3ToMatrixd(p, mask, reinterpret_cast<double*>(buffer)), 0);
+      alignas(double) unsigned char buffer[(kBefore + 16) * sizeof(double) + sizeof(ZarnPose3)];
+      unsigned char* const out = buffer + kBefore * sizeof(double);
+      unsigned char* const at = out + offset * static_cast<std::ptrdiff_t>(sizeof(double));
+      auto* p = new (at) ZarnPose3(original);
+      ASSERT_EQ(zarnPose3ToMatrixd(p, mask, reinterpret_cast<double*>(out)), 0);
       Matrix got;
-      std::memcpy(got.data(), buffer, sizeof got);
+      std::memcpy(got.data(), out, sizeof got);
       expectSameBits(got, expected, "double" + where);
 
-      p = new (buffer + offset * sizeof(double)) ZarnPose3(original);
-      ASSERT_EQ(zarnPose3ToMatrixf(p, mask, reinterpret_cast<float*>(buffer)), 0);
+      p = new (at) ZarnPose3(original);
+      ASSERT_EQ(zarnPose3ToMatrixf(p, mask, reinterpret_cast<float*>(out)), 0);
       MatrixF gotF;
-      std::memcpy(gotF.data(), buffer, sizeof gotF);
+      std::memcpy(gotF.data(), out, sizeof gotF);
       expectSameBits(gotF, expectedF, "float" + where);
     }
   }

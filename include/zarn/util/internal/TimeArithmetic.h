@@ -74,7 +74,7 @@ inline void normalizeAny(std::int64_t& seconds, std::int32_t& micros) {
 #define ZARN_UTIL_COLD
 #endif
 ZARN_UTIL_COLD inline void normalizeSlowly(ZarnTimeValue* out, std::int32_t micros,
-                                           std::int64_t seconds) {
+                                           std::int64_t seconds) noexcept {
   normalizeAny(seconds, micros);
   out->seconds = seconds;
   out->microseconds = micros;

@@ -115,6 +115,15 @@ int runBinary(Binary f, const Pairs& p, long calls) {
   return check == 42 ? 1 : 0;  // consumes the results
 }
 
+int runCmp(const Pairs& p, long calls) {
+  std::int64_t check = 0;
+  for (long k = 0; k < calls; ++k) {
+    const std::size_t i = static_cast<std::size_t>(k) & (kPairs - 1);
+    check += zarnTimeValueCmp(&p.a[i], &p.b[i]);
+  }
+  return check == 42 ? 1 : 0;
+}
+
 int runTimeval(void (*f)(timeval*, const timeval*), const Pairs& p, long calls) {
   std::int64_t check = 0;
   for (long k = 0; k < calls; ++k) {
@@ -127,10 +136,12 @@ int runTimeval(void (*f)(timeval*, const timeval*), const Pairs& p, long calls) 
   return check == 42 ? 1 : 0;
 }
 
-// The inline formula, kept out of line here so that its instructions are
-// counted inside a function as the library's are.
+// The inline formula, kept out of line here (and whole: flatten inlines all
+// it calls) so that its instructions are counted inside a function as the
+// library's are.
 template <typename T>
-__attribute__((noinline)) int inlineFormula(const ZarnPose3* p, ZarnMatrixConventions c, T* out) {
+__attribute__((noinline, flatten)) int inlineFormula(const ZarnPose3* p, ZarnMatrixConventions c,
+                                                     T* out) {
   return zarn_test::poseFormula(p, c, out);
 }
 
@@ -356,6 +367,8 @@ std::vector<Case> cases() {
   out.push_back({"zarnTimeValueSum/{0,700000}+{0,400000}", [](long n) {
                    return runBinary(zarnTimeValueSum, fixedPair({0, 700000}, {0, 400000}), n);
                  }});
+  out.push_back({"zarnTimeValueCmp/stamp+duration",
+                 [](long n) { return runCmp(makePairs("stamp+duration"), n); }});
   out.push_back({"zarnTimeValueNormalize/normal", [](long n) {
                    return runBinary(
                        [](ZarnTimeValue* a, const ZarnTimeValue*) { zarnTimeValueNormalize(a); },
@@ -397,20 +410,31 @@ int main(int argc, char** argv) {
   }
   if (argc == 2 && std::strcmp(argv[1], "--addresses") == 0) {
     const char* names[] = {"zarnTimeValueSum",       "zarnTimeValueDifference",
-                           "zarnTimeValueNormalize", "zarnPose3ToMatrixd",
-                           "zarnPose3ToMatrixf",     "zarnBenchTimeradd64",
-                           "zarnBenchTimersub64"};
+                           "zarnTimeValueNormalize", "zarnTimeValueCmp",
+                           "zarnPose3ToMatrixd",     "zarnPose3ToMatrixf",
+                           "zarnBenchTimeradd64",    "zarnBenchTimersub64"};
     for (const char* name : names) {
       std::printf("%s %p\n", name, dlsym(RTLD_DEFAULT, name));
     }
-    // Each operator's loop, by its case, with its offset in this program
-    // (which names its size in the symbol table).
-    for (const OperatorCase& c : operatorCases()) {
+    // This program's own functions that are counted (each operator's loop,
+    // by its case, and the inline formula), with their offsets in it, under
+    // which its symbol table gives their sizes.
+    struct Local {
+      std::string name;
+      std::uintptr_t address;
+    };
+    std::vector<Local> locals;
+    for (const OperatorCase& c : operatorCases()) locals.push_back({c.name, c.loop});
+    int (*formulaD)(const ZarnPose3*, ZarnMatrixConventions, double*) = inlineFormula<double>;
+    int (*formulaF)(const ZarnPose3*, ZarnMatrixConventions, float*) = inlineFormula<float>;
+    locals.push_back({"inlineFormula<double>", reinterpret_cast<std::uintptr_t>(formulaD)});
+    locals.push_back({"inlineFormula<float>", reinterpret_cast<std::uintptr_t>(formulaF)});
+    for (const Local& l : locals) {
       Dl_info info{};
-      if (dladdr(reinterpret_cast<void*>(c.loop), &info) == 0) return 1;
-      std::printf(
-          "%s 0x%jx 0x%jx\n", c.name.c_str(), static_cast<std::uintmax_t>(c.loop),
-          static_cast<std::uintmax_t>(c.loop - reinterpret_cast<std::uintptr_t>(info.dli_fbase)));
+      if (dladdr(reinterpret_cast<void*>(l.address), &info) == 0) return 1;
+      std::printf("%s 0x%jx 0x%jx\n", l.name.c_str(), static_cast<std::uintmax_t>(l.address),
+                  static_cast<std::uintmax_t>(l.address -
+                                              reinterpret_cast<std::uintptr_t>(info.dli_fbase)));
     }
     return 0;
   }

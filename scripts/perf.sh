@@ -5,9 +5,10 @@
 #     interleaved repetitions (REPS, default 10), medians;
 #   - instructions per call counted by callgrind on the host, for the
 #     release build and for the same build without hardening;
-#   - instructions per call on 32-bit ARM (the standin-armeabi-v7a build:
-#     clang 19, libc++ 19, ARMv7-A Thumb-2), counted under qemu-arm one
-#     instruction a translation block, inside each function's addresses.
+#   - instructions per call on 32-bit and 64-bit ARM (the standin-armeabi-v7a
+#     and standin-arm64-v8a builds: clang 19, libc++ 19, ARMv7-A Thumb-2 with
+#     NEON, and ARMv8-A), counted under qemu one instruction a translation
+#     block, inside each function's addresses.
 #
 #   scripts/perf.sh           prints the tables
 #   scripts/perf.sh --readme  also writes them into README.md, between the
@@ -25,8 +26,10 @@ jobs=${JOBS:-$(nproc)}
 
 ensure_packages "${ZARN_BASE_PACKAGES[@]}" libbenchmark-dev valgrind clang-19 lld-19 llvm-19 qemu-user \
   googletest
-dpkg --print-foreign-architectures | grep -qx armhf || ensure_architectures armhf
-scripts/sysroot.sh armhf build/sysroots/armhf
+for arch in armhf arm64; do
+  dpkg --print-foreign-architectures | grep -qx $arch || ensure_architectures $arch
+  scripts/sysroot.sh $arch build/sysroots/$arch
+done
 scripts/header-deps.sh build/deps/headers
 
 work=build/perf
@@ -41,10 +44,11 @@ configure_build() {  # DIR PRESET [CMAKE ARGS...]
   cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1 || { tail -n 40 "$dir.build.log" >&2; exit 1; }
 }
 
-log "building: release, release without hardening, standin-armeabi-v7a"
+log "building: release, release without hardening, standin-armeabi-v7a, standin-arm64-v8a"
 configure_build "$work/release" release -DZARN_UTIL_BUILD_BENCHMARKS=ON
 configure_build "$work/unhardened" release -DZARN_UTIL_BUILD_BENCHMARKS=ON -DZARN_UTIL_HARDENING=OFF
-configure_build "$work/arm32" standin-armeabi-v7a -DZARN_UTIL_BUILD_BENCHMARKS=AUTO
+configure_build "$work/armhf" standin-armeabi-v7a -DZARN_UTIL_BUILD_BENCHMARKS=AUTO
+configure_build "$work/arm64" standin-arm64-v8a -DZARN_UTIL_BUILD_BENCHMARKS=AUTO
 
 # ---- Google Benchmark: medians, in nanoseconds, as "name<TAB>ns" lines.
 bench() {  # PROGRAM -> file of medians
@@ -80,57 +84,89 @@ count_host() {  # BUILD CASE REGEX
   rm -f "$out"
 }
 
-# qemu-arm: the instructions executed within the function's own addresses.
-arm_sysroot=$PWD/build/sysroots/armhf
-arm_run=(qemu-arm -L "$arm_sysroot" -E
-  "LD_LIBRARY_PATH=$arm_sysroot/lib/arm-linux-gnueabihf:$arm_sysroot/usr/lib/arm-linux-gnueabihf")
-arm_program=$work/arm32/bench/InstructionCounts
-declare -A arm_start arm_size
-while read -r name address; do
-  arm_start[$name]=$((address & ~1))  # the Thumb bit
-done < <("${arm_run[@]}" "$arm_program" --addresses)
-for lib in "$work/arm32/libzarnUtil.so" "$work/arm32/bench/libzarnBenchTimeradd64.so"; do
-  while read -r size name; do
-    arm_size[$name]=$size
-  done < <(readelf --dyn-syms -W "$lib" | awk '$4 == "FUNC" && $7 != "UND" { n = $8; sub(/@.*/, "", n); print $3, n }')
-done
-count_arm() {  # CASE FUNCTION
-  local start=${arm_start[$2]:-0} size=${arm_size[$2]:-0} logfile
+# qemu: the instructions executed within a function's own addresses, on
+# ARCH (armhf or arm64). The program prints where each counted function is:
+# an exported one by its address (its size in its library's dynamic
+# symbols), one of its own by its address and its offset in the program (its
+# size in the program's symbol table).
+qrun() {  # ARCH PROGRAM [ARGS...]
+  local arch=$1 qemu triple sysroot
+  shift
+  case $arch in
+    armhf) qemu=qemu-arm triple=arm-linux-gnueabihf ;;
+    arm64) qemu=qemu-aarch64 triple=aarch64-linux-gnu ;;
+  esac
+  sysroot=$PWD/build/sysroots/$arch
+  "$qemu" -L "$sysroot" -E "LD_LIBRARY_PATH=$sysroot/lib/$triple:$sysroot/usr/lib/$triple" "$@"
+}
+declare -A qstart qsize
+qemu_setup() {  # ARCH
+  local arch=$1 build=$work/$1 name address offset size value lib
+  local -A exported own
+  for lib in "$build/libzarnUtil.so" "$build/bench/libzarnBenchTimeradd64.so"; do
+    while read -r size name; do
+      exported[$name]=$size
+    done < <(readelf --dyn-syms -W "$lib" | awk '$4 == "FUNC" && $7 != "UND" { n = $8; sub(/@.*/, "", n); print $3, n }')
+  done
+  while read -r value size; do
+    own[$(((16#$value) & ~1))]=$size  # without the Thumb bit
+  done < <(readelf -sW "$build/bench/InstructionCounts" | awk '$4 == "FUNC" && $3 > 0 { print $2, $3 }')
+  while read -r name address offset; do
+    qstart[$arch:$name]=$((address & ~1))
+    if [[ -z $offset ]]; then
+      qsize[$arch:$name]=${exported[$name]:-0}
+    else
+      qsize[$arch:$name]=${own[$((offset & ~1))]:-0}
+    fi
+  done < <(qrun "$arch" "$build/bench/InstructionCounts" --addresses)
+}
+count_q() {  # ARCH CASE FUNCTION
+  local arch=$1 start=${qstart[$1:$3]:-0} size=${qsize[$1:$3]:-0} logfile filter
+  local program=$work/$1/bench/InstructionCounts
   ((start != 0 && size != 0)) || { printf '?'; return; }
   logfile=$(mktemp)
-  "${arm_run[@]}" -one-insn-per-tb -d nochain,exec -dfilter "$(printf '0x%x+0x%x' "$start" "$size")" \
-    -D "$logfile" "$arm_program" "$1" "$CALLS" >/dev/null 2>&1 ||
-    "${arm_run[@]}" -singlestep -d nochain,exec -dfilter "$(printf '0x%x+0x%x' "$start" "$size")" \
-      -D "$logfile" "$arm_program" "$1" "$CALLS" >/dev/null 2>&1
+  filter=$(printf '0x%x+0x%x' "$start" "$size")
+  qrun "$arch" -one-insn-per-tb -d nochain,exec -dfilter "$filter" -D "$logfile" "$program" "$2" "$CALLS" \
+    >/dev/null 2>&1 ||
+    qrun "$arch" -singlestep -d nochain,exec -dfilter "$filter" -D "$logfile" "$program" "$2" "$CALLS" \
+      >/dev/null 2>&1
   awk -v calls="$CALLS" '/^Trace/ { n++ } END { v = sprintf("%.1f", n / calls); sub(/\.0$/, "", v); printf "%s", v }' "$logfile"
   rm -f "$logfile"
 }
+qemu_setup armhf
+qemu_setup arm64
 
-log "instructions: callgrind and qemu-arm"
-declare -A host plain arm
+log "instructions: callgrind, qemu-arm and qemu-aarch64"
+declare -A host plain arm a64
 host_case() {  # KEY CASE REGEX: hardened and unhardened
   host[$1]=$(count_host "$work/release" "$2" "$3")
   plain[$1]=$(count_host "$work/unhardened" "$2" "$3")
 }
+arm_case() {  # KEY CASE FUNCTION: on both ARM targets
+  arm[$1]=$(count_q armhf "$2" "$3")
+  a64[$1]=$(count_q arm64 "$2" "$3")
+}
 for f in Sum Difference; do
   for c in uniform stamp+duration age positive negative mixed-signs near-zero; do
     host_case "$f/$c" "zarnTimeValue$f/$c" ":zarnTimeValue$f "
-    arm[$f/$c]=$(count_arm "zarnTimeValue$f/$c" "zarnTimeValue$f")
+    arm_case "$f/$c" "zarnTimeValue$f/$c" "zarnTimeValue$f"
   done
 done
 for b in timeradd64 timersub64; do
   [[ $b == timeradd64 ]] && fn=zarnBenchTimeradd64 || fn=zarnBenchTimersub64
   for c in uniform stamp+duration; do
     host_case "$b/$c" "$b/$c" ":$fn "
-    arm[$b/$c]=$(count_arm "$b/$c" "$fn")
+    arm_case "$b/$c" "$b/$c" "$fn"
   done
 done
 host_case "Difference/{1,500000}-{2,600000}" "zarnTimeValueDifference/{1,500000}-{2,600000}" ":zarnTimeValueDifference "
 host_case "Sum/{0,700000}+{0,400000}" "zarnTimeValueSum/{0,700000}+{0,400000}" ":zarnTimeValueSum "
-arm["Difference/{1,500000}-{2,600000}"]=$(count_arm "zarnTimeValueDifference/{1,500000}-{2,600000}" zarnTimeValueDifference)
-arm["Sum/{0,700000}+{0,400000}"]=$(count_arm "zarnTimeValueSum/{0,700000}+{0,400000}" zarnTimeValueSum)
+arm_case "Difference/{1,500000}-{2,600000}" "zarnTimeValueDifference/{1,500000}-{2,600000}" zarnTimeValueDifference
+arm_case "Sum/{0,700000}+{0,400000}" "zarnTimeValueSum/{0,700000}+{0,400000}" zarnTimeValueSum
 host_case Normalize/normal zarnTimeValueNormalize/normal ":zarnTimeValueNormalize "
-arm[Normalize/normal]=$(count_arm zarnTimeValueNormalize/normal zarnTimeValueNormalize)
+arm_case Normalize/normal zarnTimeValueNormalize/normal zarnTimeValueNormalize
+host_case Cmp zarnTimeValueCmp/stamp+duration ":zarnTimeValueCmp "
+arm_case Cmp zarnTimeValueCmp/stamp+duration zarnTimeValueCmp
 for t in Format FormatUtc Parse ParseUtc; do
   host_case "$t" "zarnTimeValue$t/uniform" ":zarnTimeValue$t "
 done
@@ -139,13 +175,17 @@ host_case AnyMap::contains "AnyMap::contains/10" "AnyMap::contains\\(std"
 for v in d f; do
   for o in column-major row-major; do
     host_case "pose$v/$o" "zarnPose3ToMatrix$v/$o" ":zarnPose3ToMatrix$v "
+    arm_case "pose$v/$o" "zarnPose3ToMatrix$v/$o" "zarnPose3ToMatrix$v"
     [[ $v == d ]] && type=double || type=float
     host[inline$v/$o]=$(count_host "$work/release" "inlineFormula<$type>/$o" "inlineFormula<$type>")
+    arm_case "inline$v/$o" "inlineFormula<$type>/$o" "inlineFormula<$type>"
   done
 done
 for op in + - '<' '=='; do
-  host[TimeValue$op]=$(count_host "$work/release" "TimeValue$op/stamp+duration" "runOperator")
-  host[microseconds$op]=$(count_host "$work/release" "microseconds$op/stamp+duration" "runOperator")
+  for type in TimeValue microseconds; do
+    host[$type$op]=$(count_host "$work/release" "$type$op/stamp+duration" "::runOperator<")
+    arm_case "$type$op" "$type$op/stamp+duration" "$type$op/stamp+duration"
+  done
 done
 
 # ---- The tables.
@@ -172,16 +212,16 @@ All figures below come from one run of \`scripts/perf.sh\` ($(date -u +%Y-%m-%d)
 $(gcc -dumpfullversion 2>/dev/null | sed 's/^/gcc /'), Release, hardened as built by default;
 the times are medians of $REPS interleaved repetitions of Google Benchmark, library and baseline
 side by side in one program; the instruction counts are per call inside the function, from
-callgrind on the host and from qemu-arm on the \`standin-armeabi-v7a\` build (clang 19, libc++ 19,
-ARMv7-A Thumb-2, RelWithDebInfo)).
+callgrind on the host and from qemu on the \`standin-armeabi-v7a\` and \`standin-arm64-v8a\` builds
+(clang 19, libc++ 19, RelWithDebInfo; ARMv7-A Thumb-2 with NEON, and ARMv8-A)).
 
 **Time arithmetic** against glibc's \`timeradd\` and \`timersub\` for a 64-bit \`time_t\`, called out
 of line in a shared library built as zarnUtil is, on 65 536 pairs of two sets: *uniform* (stamps
 of 0 to 10^6 s and non-negative durations, every field uniform) and *mix* (stamps near 1.7e9 s and
 durations of 1 ms to 4 h, half of them under a second). Goal: at most 1.0.
 
-| call | library | baseline | ratio | instructions, x86-64 (baseline) | instructions, ARMv7 (baseline) |
-|---|---|---|---|---|---|
+| call | library | baseline | ratio | instructions, x86-64 (baseline) | ARMv7 (baseline) | AArch64 (baseline) |
+|---|---|---|---|---|---|---|
 EOF
   for f in Sum Difference; do
     for set in uniform mix; do
@@ -191,38 +231,43 @@ EOF
       local base=timeradd
       [[ $f == Difference ]] && base=timersub
       LABEL="\`zarnTimeValue$f\`, $set" row_vs "BM_${f}_Library/$set" "BM_${f}_$base/$set" \
-        "${host[$f/$cls]} (${host[$b/$cls]})" "${arm[$f/$cls]} (${arm[$b/$cls]})"
+        "${host[$f/$cls]} (${host[$b/$cls]})" "${arm[$f/$cls]} (${arm[$b/$cls]})" \
+        "${a64[$f/$cls]} (${a64[$b/$cls]})"
     done
   done
-  printf '| `zarnTimeValueNormalize`, normal value | %s | | | %s | %s |\n' \
-    "$(fmt_time "$(t BM_Normalize_NormalValue)")" "${host[Normalize/normal]}" "${arm[Normalize/normal]}"
+  printf '| `zarnTimeValueNormalize`, normal value | %s | | | %s | %s | %s |\n' \
+    "$(fmt_time "$(t BM_Normalize_NormalValue)")" "${host[Normalize/normal]}" "${arm[Normalize/normal]}" \
+    "${a64[Normalize/normal]}"
+  printf '| `zarnTimeValueCmp`, the mix | | | | %s | %s | %s |\n' "${host[Cmp]}" "${arm[Cmp]}" "${a64[Cmp]}"
 
   cat <<EOF
 
-**Instructions per call by class of normalised operands** (goal: at most 24 on x86-64 for each
-class, and for the two examples; the fast path covers every class without a division):
+**Instructions per call by class of normalised operands** (goals: at most 24 on x86-64 and 25 on
+ARMv7 for each class, and for the two examples; none yet on AArch64; the fast path covers every
+class without a division or a multiplication):
 
-| operands | \`Sum\`, x86-64 | \`Difference\`, x86-64 | \`Sum\`, ARMv7 | \`Difference\`, ARMv7 |
-|---|---|---|---|---|
+| operands | \`Sum\`, x86-64 | \`Difference\`, x86-64 | \`Sum\`, ARMv7 | \`Difference\`, ARMv7 | \`Sum\`, AArch64 | \`Difference\`, AArch64 |
+|---|---|---|---|---|---|---|
 EOF
   for c in uniform stamp+duration age positive negative mixed-signs near-zero; do
-    printf '| %s | %s | %s | %s | %s |\n' "$c" "${host[Sum/$c]}" "${host[Difference/$c]}" \
-      "${arm[Sum/$c]}" "${arm[Difference/$c]}"
+    printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$c" "${host[Sum/$c]}" "${host[Difference/$c]}" \
+      "${arm[Sum/$c]}" "${arm[Difference/$c]}" "${a64[Sum/$c]}" "${a64[Difference/$c]}"
   done
-  printf '| {0, 700000} + {0, 400000} | %s | | %s | |\n' "${host[Sum/{0,700000}+{0,400000}]}" \
-    "${arm[Sum/{0,700000}+{0,400000}]}"
-  printf '| {1, 500000} - {2, 600000} | | %s | | %s |\n' \
-    "${host[Difference/{1,500000}-{2,600000}]}" "${arm[Difference/{1,500000}-{2,600000}]}"
+  local k=Sum/{0,700000}+{0,400000}
+  printf '| {0, 700000} + {0, 400000} | %s | | %s | | %s | |\n' "${host[$k]}" "${arm[$k]}" "${a64[$k]}"
+  k=Difference/{1,500000}-{2,600000}
+  printf '| {1, 500000} - {2, 600000} | | %s | | %s | | %s |\n' "${host[$k]}" "${arm[$k]}" "${a64[$k]}"
 
   cat <<EOF
 
 **The C++ class** \`TimeValue\`, whose operators are inline, against \`std::chrono::microseconds\`
 on the pairs of the mix (each pair's two operands side by side in one array); each result is
 consumed one operation at a time behind a compiler barrier. Instructions per operation include
-the loop around it. Goal: at most 3.0 for \`+\` and \`-\`, 2.0 for \`<\` and \`==\`.
+the loop around it. Goals: times at most 3.0 for \`+\` and \`-\`, 2.0 for \`<\` and \`==\`; on ARMv7,
+instructions at most 2.5 times those of \`microseconds\` for \`+\` and \`-\`, 1.4 times for \`<\`.
 
-| operator | \`TimeValue\` | \`microseconds\` | ratio | instructions per operation (\`microseconds\`) |
-|---|---|---|---|---|
+| operator | \`TimeValue\` | \`microseconds\` | ratio | instructions, x86-64 (\`microseconds\`) | ARMv7 (\`microseconds\`) | ratio | AArch64 (\`microseconds\`) |
+|---|---|---|---|---|---|---|---|
 EOF
   local op bench
   for op in + - '<' '=='; do
@@ -230,7 +275,9 @@ EOF
       +) bench=BM_Plus ;; -) bench=BM_Minus ;; '<') bench=BM_Less ;; '==') bench=BM_Equal ;;
     esac
     LABEL="\`$op\`" row_vs "$bench<TimeValue>" "$bench<std::chrono::microseconds>" \
-      "${host[TimeValue$op]} (${host[microseconds$op]})"
+      "${host[TimeValue$op]} (${host[microseconds$op]})" "${arm[TimeValue$op]} (${arm[microseconds$op]})" \
+      "$(ratio "${arm[TimeValue$op]}" "${arm[microseconds$op]}")" \
+      "${a64[TimeValue$op]} (${a64[microseconds$op]})"
   done
 
   cat <<EOF
@@ -252,12 +299,13 @@ the fraction.
 
 **Pose matrices**, against a non-inlined Eigen \`fromPositionOrientationScale\` and a copy in the
 chosen order (goal: at most 0.75), and against the same formula written inline in the caller
-(\`bench/InlinePose.h\`; its instructions counted in an out-of-line copy of it). Goal: at most 60
-instructions a call. On x86 the library runs hand-scheduled SSE2 code; other targets compile the
-formula.
+(\`tests/support/PoseFormula.h\`; its instructions counted in an out-of-line copy of it). Goals: at
+most 60 instructions a call on x86-64; on ARMv7 at most 50 for doubles and 62 for floats. On x86
+the library runs hand-scheduled SSE2 code, on 32-bit ARM with NEON hand-scheduled VFP code; other
+targets compile the formula, straight-line.
 
-| call | library | Eigen path | ratio | inline formula | ratio | instructions (inline formula) |
-|---|---|---|---|---|---|---|
+| call | library | Eigen path | ratio | inline formula | ratio | instructions, x86-64 (inline formula) | ARMv7 (inline formula) | AArch64 (inline formula) |
+|---|---|---|---|---|---|---|---|---|
 EOF
   local v o O
   for v in d f; do
@@ -268,9 +316,10 @@ EOF
       lib=$(t "BM_Matrix${v}_${O}_Library")
       eig=$(t "BM_Matrix${v}_${O}_Eigen")
       inl=$(t "BM_Matrix${v}_${O}_Inline")
-      printf '| `zarnPose3ToMatrix%s`, %s | %s | %s | %s | %s | %s | %s (%s) |\n' "$v" "$o" \
-        "$(fmt_time "$lib")" "$(fmt_time "$eig")" "$(ratio "$lib" "$eig")" "$(fmt_time "$inl")" \
-        "$(ratio "$lib" "$inl")" "${host[pose$v/$o]}" "${host[inline$v/$o]}"
+      printf '| `zarnPose3ToMatrix%s`, %s | %s | %s | %s | %s | %s | %s (%s) | %s (%s) | %s (%s) |\n' \
+        "$v" "$o" "$(fmt_time "$lib")" "$(fmt_time "$eig")" "$(ratio "$lib" "$eig")" "$(fmt_time "$inl")" \
+        "$(ratio "$lib" "$inl")" "${host[pose$v/$o]}" "${host[inline$v/$o]}" \
+        "${arm[pose$v/$o]}" "${arm[inline$v/$o]}" "${a64[pose$v/$o]}" "${a64[inline$v/$o]}"
     done
   done
 

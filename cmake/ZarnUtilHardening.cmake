@@ -3,20 +3,23 @@
 # target take it. ZARN_UTIL_HARDENING=OFF turns it all off.
 #
 #   -fstack-protector-strong   canaries in functions with local arrays
-#   -fstack-clash-protection   stack probes for large frames (x86, AArch64)
+#   -fstack-clash-protection   stack probes for large frames (gcc: every
+#                              target here, 32-bit ARM included; clang: x86)
 #   -fcf-protection            CET branch and return tracking (x86)
 #   _FORTIFY_SOURCE=2          checked libc calls, in optimised builds that do
 #                              not define it already (nor sanitizer builds)
 #   -z relro -z now            relocations read-only after immediate binding
 #   -z noexecstack             no executable stack
 #
-# ZARN_UTIL_HARDENING_APPLIED lists the options that took and
+# ZARN_UTIL_HARDENING_APPLIED lists the options that took;
 # ZARN_UTIL_HARDENING_FORTIFY says whether the build defines _FORTIFY_SOURCE,
-# for the ELF check in tests/. zarn_util_harden(TARGET) gives another target
+# and ZARN_UTIL_HARDENING_FORTIFY_IN_EFFECT whether it or the caller's flags
+# do, for the ELF check in tests/, which then reads the library for it. zarn_util_harden(TARGET) gives another target
 # (a benchmark's baseline library) the same options.
 
 set(ZARN_UTIL_HARDENING_APPLIED "")
 set(ZARN_UTIL_HARDENING_FORTIFY OFF)
+set(ZARN_UTIL_HARDENING_FORTIFY_IN_EFFECT OFF)
 set(zarn_hardening_compile_applied "")
 set(zarn_hardening_link_applied "")
 function(zarn_util_harden target)
@@ -72,11 +75,16 @@ unset(CMAKE_REQUIRED_QUIET)
 # distribution's, the NDK's) stands as it is.
 if(CMAKE_C_FLAGS MATCHES "_FORTIFY_SOURCE" OR CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
   set(zarn_fortify "from the caller's flags")
+  # In effect unless the caller turns it off; the ELF check then expects it.
+  if(NOT "${CMAKE_C_FLAGS} ${CMAKE_CXX_FLAGS}" MATCHES "(-U *_FORTIFY_SOURCE|_FORTIFY_SOURCE=0)")
+    set(ZARN_UTIL_HARDENING_FORTIFY_IN_EFFECT ON)
+  endif()
 elseif(ZARN_UTIL_SANITIZED)
   set(zarn_fortify "off in sanitizer builds")
 else()
   set(zarn_fortify "in optimised configurations")
   set(ZARN_UTIL_HARDENING_FORTIFY ON)
+  set(ZARN_UTIL_HARDENING_FORTIFY_IN_EFFECT ON)
 endif()
 zarn_util_harden(zarnUtil)
 

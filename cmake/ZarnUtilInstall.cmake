@@ -1,19 +1,23 @@
 # Install rules: the library, its headers, a CMake package (zarnUtil::zarnUtil)
 # and a pkg-config file. The library goes to CMAKE_INSTALL_LIBDIR, which a
 # cross build makes lib/<architecture> (see the top-level CMakeLists.txt).
+# Two components: Runtime, the shared object that programs load; Development,
+# what a build against it needs (the headers, the link name, the CMake
+# package and the pkg-config file).
 
 set(ZARN_UTIL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zarnUtil)
-install(DIRECTORY include/zarn TYPE INCLUDE)
+install(DIRECTORY include/zarn TYPE INCLUDE COMPONENT Development)
 install(
   TARGETS zarnUtil
   EXPORT zarnUtilTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Development
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 install(
   EXPORT zarnUtilTargets
   NAMESPACE zarnUtil::
-  DESTINATION ${ZARN_UTIL_CMAKE_DIR})
+  DESTINATION ${ZARN_UTIL_CMAKE_DIR}
+  COMPONENT Development)
 configure_package_config_file(cmake/zarnUtilConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/zarnUtilConfig.cmake
                               INSTALL_DESTINATION ${ZARN_UTIL_CMAKE_DIR})
@@ -21,10 +25,13 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/zarnUtilConfigVersion.cma
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/zarnUtilConfig.cmake
               ${PROJECT_BINARY_DIR}/zarnUtilConfigVersion.cmake
-        DESTINATION ${ZARN_UTIL_CMAKE_DIR})
+        DESTINATION ${ZARN_UTIL_CMAKE_DIR}
+        COMPONENT Development)
 
-# The pkg-config file is written when it is installed, so that its paths are
-# those of the prefix it lands in (cmake --install --prefix), spelt plainly.
+# The pkg-config file is written when it is installed. Its prefix is found
+# from where the file itself lies (${pcfiledir}), so that an install moved
+# or copied elsewhere still works; install dirs given as absolute paths are
+# kept as they are.
 install(
   CODE "set(ZARN_PC_TEMPLATE \"${PROJECT_SOURCE_DIR}/cmake/zarnUtil.pc.in\")
 set(ZARN_PC_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")

@@ -195,15 +195,23 @@ step_aar() {
     quiet cmake --install "build/$preset" --prefix "$prefix" || return 1
   done
   scripts/android-aar.sh --prefix "$prefix" "$aar" || return 1
-  cmake -DAAR="$aar" -DABIS="armeabi-v7a;arm64-v8a;x86;x86_64" -DVERSION="$(project_version)" \
+  cmake -DAAR="$aar" -DABIS="armeabi-v7a;arm64-v8a;x86;x86_64" -DVERSION="$(project_version build/standin-armeabi-v7a)" \
     -DHEADERS="$PWD/include/zarn/util" -DBOOST_INCLUDE_DIR="$PWD/build/deps/headers/include" \
     -P tests/CheckAar.cmake || return 1
-  VERSION=$(project_version) BOOST_INCLUDE_DIR=$PWD/build/deps/headers/include \
+  VERSION=$(project_version build/standin-armeabi-v7a) BOOST_INCLUDE_DIR=$PWD/build/deps/headers/include \
     bash tests/aar/faults.sh "$prefix" "$PWD/$aar" build/aar/faults || return 1
   results+=("aar: $aar packed from the four stand-ins and checked; every fault refused")
 }
 
-project_version() { sed -n 's/^  VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt; }
+# The version as CMake configured it: the package version file of a build.
+project_version() {  # BUILD
+  local script
+  script=$(mktemp --suffix=.cmake)
+  printf '%s\n' 'set(PACKAGE_FIND_VERSION 0)' 'include("${FILE}")' \
+    'execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${PACKAGE_VERSION}")' >"$script"
+  cmake -DFILE="$PWD/$1/zarnUtilConfigVersion.cmake" -P "$script"
+  rm -f "$script"
+}
 
 step_fuzz() {
   log "libFuzzer targets, ${FUZZ_SECONDS} s each"
@@ -249,8 +257,9 @@ step_lint() {
     return 1
   }
   echo "clang-format: ${#files[@]} files clean"
-  mapfile -t files < <(git ls-files 'src/*.cpp')
-  if ((${#files[@]} == 0)); then
+  # The library's sources, and a file that includes every public header.
+  mapfile -t files < <(git ls-files 'src/*.cpp' tests/lint/PublicHeaders.cpp)
+  if ((${#files[@]} < 2)); then
     echo "lint: git ls-files found no sources for clang-tidy" >&2
     return 1
   fi
@@ -259,7 +268,7 @@ step_lint() {
     printf '%s\n' "$out" | grep -Ev '^[0-9]+ warnings? (and [0-9]+ errors? )?generated'
     return 1
   fi
-  echo "clang-tidy: src/ and include/ clean"
+  echo "clang-tidy: src/ and every public header clean"
   results+=("lint: clean")
 }
 

@@ -101,20 +101,67 @@ case $mode in
     "${run[@]}" "$dir/build/report_c"
     ;;
   PkgConfig)
-    # The README's commands, with this build's compiler and the prefix of
-    # Route.Install in place of /opt/zarnutil.
+    # The README's commands, with this build's compiler and, in place of
+    # /opt/zarnutil, a copy of Route.Install's prefix moved elsewhere: the
+    # file finds its prefix from where it lies.
     dir=$work/pkg-config
     fresh "$dir" && cp "$here/src/report.c" "$dir/"
-    pcdir=$(find "$prefix" -name zarnUtil.pc -printf '%h\n' | head -n1)
+    moved=$dir/moved-prefix
+    cp -a "$prefix" "$moved"
+    pcdir=$(find "$moved" -name zarnUtil.pc -printf '%h\n' | head -n1)
     [[ -n $pcdir ]] || { echo "zarnUtil.pc not installed" >&2; exit 1; }
     # shellcheck disable=SC2086
     cc() { "$ZARN_CC" $ZARN_CFLAGS "$@" $ZARN_LDFLAGS; }
     snippet=$(sed -e "s|/opt/zarnutil/lib/pkgconfig|$pcdir|" -e "s|^\./report_c|\"\${run[@]}\" ./report_c|" \
       "$here/pkg-config.sh")
     export PKG_CONFIG_LIBDIR=$pcdir
-    # The installed file names the prefix plainly.
-    grep -qx "prefix=$prefix" "$pcdir/zarnUtil.pc" || { cat "$pcdir/zarnUtil.pc"; exit 1; }
+    ! grep -qF "$prefix" "$pcdir/zarnUtil.pc" || {
+      echo "zarnUtil.pc names the prefix it was installed to:" >&2
+      cat "$pcdir/zarnUtil.pc" >&2
+      exit 1
+    }
+    libdir=$(pkg-config --variable=libdir zarnUtil)
+    [[ $(realpath "$libdir") == "$(realpath "$moved")"/* ]] || {
+      echo "pkg-config gives libdir $libdir, outside the moved prefix $moved" >&2
+      exit 1
+    }
     (cd "$dir" && eval "$snippet")
+    ;;
+  Components)
+    # Runtime: the shared object alone. Development: everything a build
+    # needs (the headers, the link name, the CMake package, the .pc), and
+    # with Runtime a consumer builds and runs.
+    for component in Runtime Development; do
+      fresh "$work/component-$component"
+      cmake --install "$ZARN_BUILD_DIR" --prefix "$work/component-$component" \
+        --component "$component" >/dev/null
+    done
+    listing() { (cd "$1" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort); }
+    runtime=$(listing "$work/component-Runtime")
+    development=$(listing "$work/component-Development")
+    bad=$(printf '%s\n' "$runtime" | grep -Ev '(^|/)libzarnUtil\.so(\.[0-9.]+)?$' || true)
+    [[ -n $runtime && -z $bad ]] || { printf 'Runtime holds:\n%s\n' "$runtime" >&2; exit 1; }
+    for want in include/zarn/util/TimeValue.h include/zarn/util/TimeValueC.h zarnUtilConfig.cmake \
+      zarnUtilTargets.cmake zarnUtil.pc; do
+      printf '%s\n' "$development" | grep -q "$want\$" || {
+        printf 'Development lacks %s; it holds:\n%s\n' "$want" "$development" >&2
+        exit 1
+      }
+    done
+    # The link name in Development, the library it names in Runtime.
+    if printf '%s\n' "$runtime" | grep -q '\.so\.'; then
+      printf '%s\n' "$development" | grep -Eq '(^|/)libzarnUtil\.so$' || {
+        printf 'Development lacks the link name libzarnUtil.so:\n%s\n' "$development" >&2
+        exit 1
+      }
+    fi
+    # The headers' minimum standard reaches a consumer as a compile feature.
+    grep -rq 'INTERFACE_COMPILE_FEATURES "cxx_std_11"' "$work/component-Development" --include=zarnUtilTargets.cmake || {
+      echo "the exported target does not ask for cxx_std_11" >&2
+      exit 1
+    }
+    echo "Runtime: $(printf '%s\n' "$runtime" | tr '\n' ' ')"
+    echo "Development: $(printf '%s\n' "$development" | wc -l) files, headers and packages included"
     ;;
   AddSubdirectory | FetchContent)
     if [[ $mode == AddSubdirectory ]]; then

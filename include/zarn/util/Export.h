@@ -27,6 +27,20 @@
 #endif
 
 /**
+ * @def ZARN_UTIL_HIDDEN
+ * Marks the namespace of the inline code that the C++ headers keep for their
+ * own use (zarn::util::internal): whatever of it a compiler does not inline
+ * stays private to the binary it is compiled into, so that no program or
+ * shared object exports it and two built against different releases never
+ * share one copy.
+ */
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32) && !defined(__CYGWIN__)
+#define ZARN_UTIL_HIDDEN __attribute__((visibility("hidden")))
+#else
+#define ZARN_UTIL_HIDDEN
+#endif
+
+/**
  * @def ZARN_UTIL_STATIC_ASSERT
  * A compile-time check that works in C99, C11 and C++. @p name must be a
  * unique identifier; it names the check in C99, where a failing check

@@ -24,7 +24,7 @@
 
 namespace zarn {
 namespace util {
-namespace internal {
+namespace internal ZARN_UTIL_HIDDEN {
 
 const std::uint64_t kTwoTo63 = std::uint64_t{1} << 63;
 
@@ -287,7 +287,7 @@ ZarnTimeValue fromFloatingTicks(Rep count) {
                            static_cast<std::uint64_t>(Period::den));
 }
 
-}  // namespace internal
+}  // namespace ZARN_UTIL_HIDDEN
 }  // namespace util
 }  // namespace zarn
 

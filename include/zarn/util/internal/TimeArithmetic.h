@@ -24,7 +24,7 @@
 
 namespace zarn {
 namespace util {
-namespace internal {
+namespace internal ZARN_UTIL_HIDDEN {
 
 const std::int32_t kMicrosPerSecond = 1000000;
 
@@ -239,7 +239,7 @@ inline std::int32_t compare(const ZarnTimeValue& a, const ZarnTimeValue& b) {
   return 0;
 }
 
-}  // namespace internal
+}  // namespace ZARN_UTIL_HIDDEN
 }  // namespace util
 }  // namespace zarn
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -54,6 +55,31 @@ TEST_F(LifetimeTest, DeletingThroughGuardInterfaceRunsDerivedDestructors) {
   EXPECT_TRUE(guard->lock());
   delete guard;
   EXPECT_EQ(log_, (std::vector<std::string>{"LeafGuard"}));
+}
+
+// A class with its own allocation functions: deleting it through the base
+// frees its storage with its own operator delete, once.
+class OwnAllocation : public zarn::util::Deletable {
+ public:
+  static void* operator new(std::size_t size) {
+    ++allocations;
+    return ::operator new(size);
+  }
+  static void operator delete(void* p) noexcept {
+    ++deallocations;
+    ::operator delete(p);
+  }
+  static int allocations;
+  static int deallocations;
+};
+int OwnAllocation::allocations = 0;
+int OwnAllocation::deallocations = 0;
+
+TEST(Deletable, DeletingThroughTheBaseUsesTheClassOwnDeallocation) {
+  zarn::util::Deletable* d = new OwnAllocation;
+  ASSERT_EQ(OwnAllocation::allocations, 1);
+  delete d;
+  EXPECT_EQ(OwnAllocation::deallocations, 1);
 }
 
 TEST(DummyGuard, LockSucceedsEveryTime) {

@@ -118,6 +118,13 @@ TEST(FromChrono, Rows) {
       gives(duration<std::int64_t, std::ratio<1, 20000018500000>>(1280001184 + 5 * 20000018500000),
             {5, 64}));
   EXPECT_TRUE(gives(duration<std::int64_t, std::ratio<1, kMax64>>(kMin64), {-1, 0}));
+  // A rest that is an exact half of an even tick: the first reduction must
+  // take the remainder equal to the divisor.
+  EXPECT_TRUE(
+      gives(duration<std::int64_t, std::ratio<1, 26388279066624>>(13194139533312), {0, 500000}));
+  // A floating count whose tick's numerator is 2^32 or more: the 256-bit
+  // product's high half.
+  EXPECT_TRUE(gives(duration<double, std::ratio<4294967296>>(4096.0), {17592186044416, 0}));
   // The floating edges: 2^63 s is beyond the range, -2^63 s is its end.
   EXPECT_TRUE(gives(duration<double>(9223372036854775808.0), {kMax64, 999999}));
   EXPECT_TRUE(gives(duration<double>(-9223372036854775808.0), {kMin64, 0}));
@@ -134,6 +141,9 @@ TEST(FromChrono, Rows) {
       gives(duration<double, std::micro>(9223372036854774784.0), fields(9223372036854774784)));
   EXPECT_TRUE(gives(duration<double, std::micro>(9223372036854775808.0), {9223372036854, 775808}));
   EXPECT_TRUE(gives(duration<double, std::micro>(-9223372036854775808.0), fields(kMin64)));
+  // The floating path's lower bound: -2^63 ms is inside it, as duration_cast
+  // has it.
+  EXPECT_TRUE(gives(duration<double, std::milli>(-9223372036854776.0), {-9223372036854, -775808}));
 }
 
 TEST(ToChrono, Edges) {

@@ -147,6 +147,18 @@ TEST(TimeValueClass, OperatorsAgreeWithTheCFunctions) {
   }
 }
 
+// The largest stamp whose nanoseconds fit: converted, not saturated.
+TEST(TimeValueClass, SystemClockJustBelowItsEnd) {
+  typedef std::chrono::system_clock::duration Duration;
+  if (!std::is_same<Duration::period, std::nano>::value) {
+    GTEST_SKIP() << "this C++ library's system_clock does not count nanoseconds";
+  }
+  EXPECT_EQ(TimeValue(9223372036, 854775).toSystemClock().time_since_epoch().count(),
+            9223372036854775000);
+  EXPECT_EQ(TimeValue(9223372036, 854776).toSystemClock(),
+            std::chrono::system_clock::time_point::max());
+}
+
 // Near the ends of the range the seconds wrap; the inline operators' sign
 // fix there must match the C functions' full algorithm.
 TEST(TimeValueClass, OperatorsAgreeWithTheCFunctionsWhereSecondsWrap) {

@@ -241,6 +241,8 @@ TEST(TimeValueParseUtc, AcceptedTexts) {
       {"2015-06-30T23:59:60Z", tv(1435708800, 0)},
       {"2016-02-29T23:59:60Z", tv(1456790400, 0)},
       {"1969-12-31T23:59:60.25Z", tv(0, 250000)},
+      // The leap second before year 0, read through an offset.
+      {"0000-01-01T00:59:60+01:00", tv(-62167219200, 0)},
   };
   for (const auto& c : cases) {
     ZarnTimeValue v = tv(99, 99);

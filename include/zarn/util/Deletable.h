@@ -14,9 +14,11 @@ namespace util {
 /**
  * A base class whose only member is a virtual destructor, so that deleting
  * a derived object through a `Deletable*` runs the destructors from the
- * most-derived class down and frees the storage once, through the global
- * deallocation function. It has no data and no operations of its own; its
- * virtual table and type information live in the library.
+ * most-derived class down and frees the storage once, through the
+ * deallocation function that the most-derived class's `new` pairs with (its
+ * own `operator delete` if it declares one, else the global one). It has no
+ * data and no operations of its own; its virtual table and type information
+ * live in the library.
  */
 class ZARN_UTIL_API Deletable {
  public:

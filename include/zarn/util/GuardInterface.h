@@ -25,8 +25,8 @@ class ZARN_UTIL_API GuardInterface {
   virtual ~GuardInterface();
 
   /**
-   * Asks the guard to take its lock. Returns true (1) when the guard holds
-   * its lock on return.
+   * Asks the guard to take its lock. Returns true when the guard holds its
+   * lock on return, false when it does not.
    */
   virtual bool lock() = 0;
 
@@ -60,7 +60,7 @@ class ZARN_UTIL_API DummyGuard : public GuardInterface {
   /** Does nothing itself; GuardInterface's destructor runs after it. */
   ~DummyGuard() override;
 
-  /** Returns true (1) at once; reads and changes nothing. */
+  /** Returns true at once; reads and changes nothing. */
   bool lock() override { return true; }
 };
 

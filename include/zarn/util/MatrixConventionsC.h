@@ -20,10 +20,14 @@
  * and no value is tested. A non-unit quaternion scales and skews the
  * rotation block; the zero quaternion gives the identity block.
  *
- * **Exact results.** Every entry is fixed to the bit: IEEE double
- * arithmetic, each product rounded on its own, no fused multiply-add,
- * whatever flags the caller builds with. The float variant converts the
- * finished double matrix (round to nearest even; overflow to infinity).
+ * **Exact results.** Every entry that is a number is fixed to the bit: IEEE
+ * double arithmetic, each product rounded on its own, no fused multiply-add,
+ * whatever flags the caller builds with. An entry that is NaN (from a NaN or
+ * an infinity in the pose) is NaN on every target, with a sign and payload
+ * that may differ by target: which operand's NaN an operation passes on, and
+ * the sign of a NaN made from numbers, are the processor's. The float variant
+ * converts the finished double matrix (round to nearest even; overflow to
+ * infinity).
  *
  * **Status rule.** Both functions return 0 on success, having written all
  * 16 elements, and 1 when the pose or the output pointer is null, having

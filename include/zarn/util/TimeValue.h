@@ -4,8 +4,9 @@
  *        operators, `std::chrono` conversions and the text forms.
  *
  * Header-only: it adds no name to the library's interface, and its
- * arithmetic and comparisons are inline, the same code as the C functions'
- * (zarn/util/internal/TimeArithmetic.h). It needs C++11 or later.
+ * arithmetic and comparisons are inline: the C functions' algorithm
+ * (zarn/util/internal/TimeArithmetic.h), specialised for operands in normal
+ * form, with the same results. It needs C++11 or later.
  */
 #ifndef ZARN_UTIL_TIMEVALUE_H
 #define ZARN_UTIL_TIMEVALUE_H
@@ -14,6 +15,7 @@
 #include <zarn/util/internal/ChronoConversion.h>
 #include <zarn/util/internal/TimeArithmetic.h>
 
+#include <array>
 #include <boost/optional.hpp>
 #include <chrono>
 #include <cstdint>
@@ -198,15 +200,15 @@ class TimeValue {
 
   /** The decimal text of zarnTimeValueFormat(): "-1.500000". */
   std::string toString() const {
-    char text[ZARN_TIME_VALUE_TEXT_SIZE];
-    zarnTimeValueFormat(text, sizeof text, &value_);
-    return std::string(text);
+    std::array<char, ZARN_TIME_VALUE_TEXT_SIZE> text{};
+    zarnTimeValueFormat(text.data(), text.size(), &value_);
+    return std::string(text.data());
   }
   /** The RFC 3339 text of zarnTimeValueFormatUtc(), or empty outside the years 0000 to 9999. */
   std::string toUtcString() const {
-    char text[ZARN_TIME_VALUE_TEXT_SIZE];
-    if (zarnTimeValueFormatUtc(text, sizeof text, &value_) != 0) return std::string();
-    return std::string(text);
+    std::array<char, ZARN_TIME_VALUE_TEXT_SIZE> text{};
+    if (zarnTimeValueFormatUtc(text.data(), text.size(), &value_) != 0) return std::string();
+    return std::string(text.data());
   }
   /** The value of a decimal text as zarnTimeValueParse() reads it, or empty. */
   static boost::optional<TimeValue> parse(const std::string& text) {

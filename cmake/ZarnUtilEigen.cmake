@@ -19,6 +19,10 @@ function(zarn_util_find_eigen option what)
   set(version "")
   find_package(Eigen3 3.3 QUIET NO_MODULE)
   if(NOT TARGET Eigen3::Eigen)
+    # A folder found before that no longer holds Eigen is looked for again.
+    if(ZARN_UTIL_EIGEN_INCLUDE_DIR AND NOT EXISTS "${ZARN_UTIL_EIGEN_INCLUDE_DIR}/Eigen/Geometry")
+      unset(ZARN_UTIL_EIGEN_INCLUDE_DIR CACHE)
+    endif()
     find_path(
       ZARN_UTIL_EIGEN_INCLUDE_DIR Eigen/Geometry
       PATH_SUFFIXES eigen3

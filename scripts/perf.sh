@@ -51,7 +51,7 @@ configure_build "$work/armhf" standin-armeabi-v7a -DZARN_UTIL_BUILD_BENCHMARKS=A
 configure_build "$work/arm64" standin-arm64-v8a -DZARN_UTIL_BUILD_BENCHMARKS=AUTO
 
 # ---- Google Benchmark: medians, in nanoseconds, as "name<TAB>ns" lines.
-bench() {  # PROGRAM -> file of medians
+bench() {  # PROGRAM -> file of medians, and of the repetitions' spread (NAME_cv)
   local program=$1 json=$work/$1.json
   log "benchmarks: $program ($REPS interleaved repetitions)"
   "$work/release/bench/$program" --benchmark_enable_random_interleaving=true \
@@ -60,12 +60,15 @@ bench() {  # PROGRAM -> file of medians
   awk '
     /"name":/ { sub(/.*"name": "/, ""); sub(/",?$/, ""); name = $0 }
     /"aggregate_name": "median"/ { median = 1 }
+    /"aggregate_name": "cv"/ { cv = 1 }
     /"real_time":/ { v = $2; sub(/,$/, "", v) }
     /"time_unit":/ {
       u = $2; gsub(/[",]/, "", u)
       f = u == "ns" ? 1 : u == "us" ? 1e3 : u == "ms" ? 1e6 : 1e9
       if (median) { n = name; sub(/_median$/, "", n); printf "%s\t%.6g\n", n, v * f }
+      if (cv) { printf "%s\t%.6g\n", name, v }
       median = 0
+      cv = 0
     }' "$json"
 }
 times=$work/times.tsv
@@ -196,12 +199,26 @@ fmt_time() {  # ns -> "3.42 ns", "8.72 µs", "11.0 ms"
     if (v < 1000) printf "%.3g ns", v; else if (v < 1e6) printf "%.3g µs", v / 1e3; else printf "%.3g ms", v / 1e6 }'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "nan" || b == "nan" || b == 0) print "?"; else printf "%.2f", a / b }'; }
-row_vs() {  # LIBRARY-BENCH BASELINE-BENCH [EXTRA CELLS...], the label in LABEL
-  local a b
+# Each goal a figure of this run misses, for the list after the tables.
+missed=()
+check_goal() {  # WHAT VALUE GOAL [NOTE]
+  if awk -v v="$2" -v g="$3" 'BEGIN { exit !(v != "?" && v != "" && v + 0 > g + 0) }'; then
+    missed+=("$1: $2, against at most $3${4:+ ($4)}")
+  fi
+}
+# The spread of two benchmarks' repetitions, as coefficients of variation.
+spread() {  # LIBRARY-BENCH BASELINE-BENCH
+  awk -v a="$(t "$1_cv")" -v b="$(t "$2_cv")" \
+    'BEGIN { printf "spread of the repetitions: library %.0f %%, baseline %.0f %%", 100 * a, 100 * b }'
+}
+row_vs() {  # LIBRARY-BENCH BASELINE-BENCH [EXTRA CELLS...], the label in LABEL, the goal in GOAL
+  local a b r
   a=$(t "$1")
   b=$(t "$2")
+  r=$(ratio "$a" "$b")
+  [[ -z ${GOAL:-} ]] || check_goal "$LABEL, time against the baseline" "$r" "$GOAL" "$(spread "$1" "$2")"
   shift 2
-  printf '| %s | %s | %s | %s |' "$LABEL" "$(fmt_time "$a")" "$(fmt_time "$b")" "$(ratio "$a" "$b")"
+  printf '| %s | %s | %s | %s |' "$LABEL" "$(fmt_time "$a")" "$(fmt_time "$b")" "$r"
   for cell in "$@"; do printf ' %s |' "$cell"; done
   printf '\n'
 }
@@ -230,7 +247,7 @@ EOF
       [[ $f == Sum ]] && b=timeradd64 || b=timersub64
       local base=timeradd
       [[ $f == Difference ]] && base=timersub
-      LABEL="\`zarnTimeValue$f\`, $set" row_vs "BM_${f}_Library/$set" "BM_${f}_$base/$set" \
+      LABEL="\`zarnTimeValue$f\`, $set" GOAL=1.0 row_vs "BM_${f}_Library/$set" "BM_${f}_$base/$set" \
         "${host[$f/$cls]} (${host[$b/$cls]})" "${arm[$f/$cls]} (${arm[$b/$cls]})" \
         "${a64[$f/$cls]} (${a64[$b/$cls]})"
     done
@@ -249,13 +266,18 @@ class without a division or a multiplication):
 | operands | \`Sum\`, x86-64 | \`Difference\`, x86-64 | \`Sum\`, ARMv7 | \`Difference\`, ARMv7 | \`Sum\`, AArch64 | \`Difference\`, AArch64 |
 |---|---|---|---|---|---|---|
 EOF
+  local fn
   for c in uniform stamp+duration age positive negative mixed-signs near-zero; do
+    for fn in Sum Difference; do
+      check_goal "\`zarnTimeValue$fn\`, $c, instructions on x86-64" "${host[$fn/$c]}" 24
+      check_goal "\`zarnTimeValue$fn\`, $c, instructions on ARMv7" "${arm[$fn/$c]}" 25
+    done
     printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$c" "${host[Sum/$c]}" "${host[Difference/$c]}" \
       "${arm[Sum/$c]}" "${arm[Difference/$c]}" "${a64[Sum/$c]}" "${a64[Difference/$c]}"
   done
-  local k=Sum/{0,700000}+{0,400000}
+  local k='Sum/{0,700000}+{0,400000}'
   printf '| {0, 700000} + {0, 400000} | %s | | %s | | %s | |\n' "${host[$k]}" "${arm[$k]}" "${a64[$k]}"
-  k=Difference/{1,500000}-{2,600000}
+  k='Difference/{1,500000}-{2,600000}'
   printf '| {1, 500000} - {2, 600000} | | %s | | %s | | %s |\n' "${host[$k]}" "${arm[$k]}" "${a64[$k]}"
 
   cat <<EOF
@@ -274,7 +296,13 @@ EOF
     case $op in
       +) bench=BM_Plus ;; -) bench=BM_Minus ;; '<') bench=BM_Less ;; '==') bench=BM_Equal ;;
     esac
-    LABEL="\`$op\`" row_vs "$bench<TimeValue>" "$bench<std::chrono::microseconds>" \
+    local goal=3.0 armgoal=2.5
+    [[ $op == '<' || $op == '==' ]] && goal=2.0 armgoal=1.4
+    [[ $op == '==' ]] && armgoal=''
+    local armratio
+    armratio=$(ratio "${arm[TimeValue$op]}" "${arm[microseconds$op]}")
+    [[ -z $armgoal ]] || check_goal "\`$op\`, instructions on ARMv7 against \`microseconds\`" "$armratio" "$armgoal"
+    LABEL="\`$op\`" GOAL=$goal row_vs "$bench<TimeValue>" "$bench<std::chrono::microseconds>" \
       "${host[TimeValue$op]} (${host[microseconds$op]})" "${arm[TimeValue$op]} (${arm[microseconds$op]})" \
       "$(ratio "${arm[TimeValue$op]}" "${arm[microseconds$op]}")" \
       "${a64[TimeValue$op]} (${a64[microseconds$op]})"
@@ -288,9 +316,9 @@ EOF
 | call | library | C library | ratio | instructions |
 |---|---|---|---|---|
 EOF
-  LABEL='`zarnTimeValueFormat`' row_vs BM_Format_Library BM_Format_snprintf "${host[Format]}"
-  LABEL='`zarnTimeValueFormatUtc`' row_vs BM_FormatUtc_Library BM_FormatUtc_strftime "${host[FormatUtc]}"
-  LABEL='`zarnTimeValueParse`' row_vs BM_Parse_Library BM_Parse_strtoll "${host[Parse]}"
+  LABEL='`zarnTimeValueFormat`' GOAL=1.0 row_vs BM_Format_Library BM_Format_snprintf "${host[Format]}"
+  LABEL='`zarnTimeValueFormatUtc`' GOAL=1.0 row_vs BM_FormatUtc_Library BM_FormatUtc_strftime "${host[FormatUtc]}"
+  LABEL='`zarnTimeValueParse`' GOAL=1.0 row_vs BM_Parse_Library BM_Parse_strtoll "${host[Parse]}"
   printf '| `zarnTimeValueParseUtc` | | | | %s |\n' "${host[ParseUtc]}"
   cat <<EOF
 
@@ -316,6 +344,12 @@ EOF
       lib=$(t "BM_Matrix${v}_${O}_Library")
       eig=$(t "BM_Matrix${v}_${O}_Eigen")
       inl=$(t "BM_Matrix${v}_${O}_Inline")
+      local posegoal=50
+      [[ $v == f ]] && posegoal=62
+      check_goal "\`zarnPose3ToMatrix$v\`, $o, time against the Eigen path" "$(ratio "$lib" "$eig")" 0.75 \
+        "$(spread "BM_Matrix${v}_${O}_Library" "BM_Matrix${v}_${O}_Eigen")"
+      check_goal "\`zarnPose3ToMatrix$v\`, $o, instructions on x86-64" "${host[pose$v/$o]}" 60
+      check_goal "\`zarnPose3ToMatrix$v\`, $o, instructions on ARMv7" "${arm[pose$v/$o]}" "$posegoal"
       printf '| `zarnPose3ToMatrix%s`, %s | %s | %s | %s | %s | %s | %s (%s) | %s (%s) | %s (%s) |\n' \
         "$v" "$o" "$(fmt_time "$lib")" "$(fmt_time "$eig")" "$(ratio "$lib" "$eig")" "$(fmt_time "$inl")" \
         "$(ratio "$lib" "$inl")" "${host[pose$v/$o]}" "${host[inline$v/$o]}" \
@@ -344,6 +378,8 @@ EOF
       local a b
       a=$(t "BM_$name<$lib>/$n")
       b=$(t "BM_$name<$base>/$n")
+      check_goal "AnyMap $label, $n entries, time against the bare map" "$(ratio "$a" "$b")" 1.05 \
+        "$(spread "BM_$name<$lib>/$n" "BM_$name<$base>/$n")"
       printf '| %s | %s | %s | %s | %s |\n' "$label" "$n" "$(fmt_time "$a")" "$(fmt_time "$b")" "$(ratio "$a" "$b")"
     done
   done
@@ -369,6 +405,21 @@ EOF
     posed/column-major posef/column-major AnyMap::get AnyMap::contains; do
     printf '| %s | %s | %s |\n' "$k" "${host[$k]}" "${plain[$k]}"
   done
+
+  printf '\n**Goals this run missed.** '
+  if ((${#missed[@]} == 0)); then
+    printf 'None: every figure above meets its goal.\n'
+  else
+    cat <<EOF
+Instruction counts do not vary from run to run; times do. A time ratio that
+misses its goal by less than the spread of its repetitions, or by less than
+the ±10 % that ratios move across runs on a shared machine, is within that
+noise; the spreads are those of this run.
+
+EOF
+    local m
+    for m in "${missed[@]}"; do printf -- '- %s\n' "$m"; done
+  fi
 }
 
 out=$work/tables.md

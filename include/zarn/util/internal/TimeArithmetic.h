@@ -112,20 +112,79 @@ ZARN_UTIL_ALWAYS_INLINE inline bool signsDiffer(std::int64_t seconds, std::int32
 #endif
 }
 
+// floor(x / 1e6) for x < kMillionsInBound (past 2^23), by a multiplication:
+// 4398047 is 2^42 / 1e6 rounded up, and its error, below x / 2^42 / 2, stays
+// below what could cross a whole number. kRangeOfMillionsIn is what the fast
+// path below lets through for fields of any value (2^22).
+const std::uint32_t kMillionsInBound = 8996065;
+const std::uint32_t kRangeOfMillionsIn = std::uint32_t{1} << 22;
+ZARN_UTIL_ALWAYS_INLINE inline std::uint32_t millionsIn(std::uint32_t x) {
+  return static_cast<std::uint32_t>((std::uint64_t{x} * 4398047u) >> 42);
+}
+
 // The normal form of any fields, exactly as normalizeAny() gives it, without
 // a division where |micros| < 2e6: the truncated quotient is then -1, 0 or
-// 1, and at most one second more moves for the signs. The branches follow
-// the signs as they come in, so that each class of operands takes one short
-// path. Unless kOperandsNormal, a |micros| of 2e6 or more goes to
-// normalizeAny(). kOperandsNormal: the fields are the sum or difference of
-// two normal values, so |micros| < 2e6, and no call is left.
+// 1, and at most one second more moves for the signs. Two shapes of the same
+// result: branch-free, by a multiplication, where mispredicted branches cost
+// most (every target but 32-bit ARM); elsewhere, and for what that refuses,
+// branches that follow the signs as they come in, so that each class of
+// operands takes one short path. Unless kOperandsNormal, a |micros| of 2e6
+// or more goes to normalizeAny(). kOperandsNormal: the fields are the sum or
+// difference of two normal values, so |micros| < 2e6, and no call is left.
 template <bool kOperandsNormal>
 ZARN_UTIL_ALWAYS_INLINE inline void normalizeInto(ZarnTimeValue* out, std::int64_t seconds,
                                                   std::int32_t micros) {
   const std::int32_t k = microsPerSecondOnce();
-  // The slow path takes the fields as they stand: a step before it has moved
-  // one second without the microseconds crossing zero, which changes
-  // nothing in what normalizeAny() makes of them, wrapping included.
+#if !defined(__arm__)
+  // The common case first, without a branch that depends on the values:
+  // for a result at or above zero (seconds > 0, or 0 with micros >= 0),
+  // micros + 2e6 is split into whole seconds q and a rest r in [0, 1e6),
+  // giving {seconds + q - 2, r} when that is not negative; below zero the
+  // same with q rounded up and the rest in (-1e6, 0]. There the floor and
+  // the ceiling of the quotient are the truncated quotient and its sign fix,
+  // so both agree with normalizeAny(). Which way a second moves depends on
+  // the microseconds as often as not, and a multiplication costs less than a
+  // mispredicted branch on these targets. 32-bit ARM leaves it out: there
+  // its 64-bit steps and constants take two instructions each, and the
+  // branches below, one short path for each class of operands, execute a
+  // third fewer.
+  static_assert(kRangeOfMillionsIn <= kMillionsInBound, "millionsIn() is exact on the range");
+  static_assert(4u * kMicrosPerSecond + (kMicrosPerSecond - 1u) <= kMillionsInBound,
+                "millionsIn() is exact on the sums of normal values");
+  const std::uint32_t x = static_cast<std::uint32_t>(micros) + 2u * kMicrosPerSecond;
+  if (seconds > 0 || (seconds == 0 && micros >= 0)) {
+    if (kOperandsNormal || x < kRangeOfMillionsIn) {
+      const std::uint32_t q = millionsIn(x);
+      const std::int64_t s = wrapAdd64(seconds, static_cast<std::int64_t>(q) - 2);
+      if (s >= 0) {
+        out->seconds = s;
+        out->microseconds =
+            static_cast<std::int32_t>(x - q * static_cast<std::uint32_t>(kMicrosPerSecond));
+        return;
+      }
+    }
+  } else {
+    const std::uint32_t y = x + static_cast<std::uint32_t>(kMicrosPerSecond - 1);
+    if (kOperandsNormal || y < kRangeOfMillionsIn) {
+      const std::uint32_t q = millionsIn(y);
+      const std::int64_t s = wrapAdd64(seconds, static_cast<std::int64_t>(q) - 2);
+      if (s <= 0) {
+        out->seconds = s;
+        out->microseconds =
+            static_cast<std::int32_t>(x - q * static_cast<std::uint32_t>(kMicrosPerSecond));
+        return;
+      }
+    }
+  }
+  // What the tests refuse (a result of the other sign, seconds that would
+  // wrap, and for fields of any value micros beyond about +-2e6) is rare:
+  // normalizeAny() takes it out of line, or for the operators, which are to
+  // call nothing, the code below.
+  if (!kOperandsNormal) return normalizeSlowly(out, micros, seconds);
+#endif
+  // The rest, sign by sign. The slow path takes the fields as they stand: a step before it has
+  // moved one second without the microseconds crossing zero, which changes nothing in what
+  // normalizeAny() makes of them, wrapping included.
   if (!signsDiffer(seconds, micros)) {
     // Both at or above zero, or both below: at most one second to carry.
     // Seconds that wrap to the other sign take the sign fix, out of line

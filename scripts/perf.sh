@@ -261,7 +261,7 @@ EOF
 
 **Instructions per call by class of normalised operands** (goals: at most 24 on x86-64 and 25 on
 ARMv7 for each class, and for the two examples; none yet on AArch64; the fast path covers every
-class without a division or a multiplication):
+class without a division: branch-free by a multiplication on x86-64 and AArch64, by branches on the signs on ARMv7):
 
 | operands | \`Sum\`, x86-64 | \`Difference\`, x86-64 | \`Sum\`, ARMv7 | \`Difference\`, ARMv7 | \`Sum\`, AArch64 | \`Difference\`, AArch64 |
 |---|---|---|---|---|---|---|

@@ -13,8 +13,18 @@ namespace zarn_test {
 
 // What zarnPose3ToMatrixd() (T = double) or zarnPose3ToMatrixf() (T = float)
 // return and write.
+// gcc 12 vectorises the formula into a fused multiply-subtract-add even at
+// -ffp-contract=off, where the target has one (-march=native): its
+// vectoriser is kept out, so that each product is rounded on its own.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ZARN_UTIL_TEST_NOT_VECTORISED __attribute__((optimize("no-tree-vectorize")))
+#else
+#define ZARN_UTIL_TEST_NOT_VECTORISED
+#endif
+
 template <typename T>
-inline int poseFormula(const ZarnPose3* pose, ZarnMatrixConventions conventions, T* out) {
+ZARN_UTIL_TEST_NOT_VECTORISED inline int poseFormula(const ZarnPose3* pose,
+                                                     ZarnMatrixConventions conventions, T* out) {
   if (pose == nullptr || out == nullptr) return 1;
   const double tx = pose->translation.x, ty = pose->translation.y, tz = pose->translation.z;
   const double w = pose->rotation.w, x = pose->rotation.x, y = pose->rotation.y,

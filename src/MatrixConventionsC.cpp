@@ -247,84 +247,70 @@ int poseToMatrix(const ZarnPose3* pose, ZarnMatrixConventions conventions, T* ou
   "memory", "d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7", "d16", "d17", "d18", "d19", "d20", \
       "d21", "d22", "d23", "d24", "d25", "d26", "d27", "d28", "d29", "d30", "d31"
 
+// The rotation block, shared by the two double variants, each of which
+// names where it keeps three products until their sums (TYY, TZZ, TWX:
+// places of its block that it fills last) and where its layout puts the
+// off-diagonal elements; the diagonal is d16, d21 and d26 in both. On entry
+// d0 to d3 hold w, x, y, z; d31 ends as 1.0.
+// clang-format off
+#define ZARN_UTIL_POSE_ROTATION_D(TYY, TZZ, TWX, R01, R02, R10, R12, R20, R21) \
+  "vmov.f64 d31, #1.0\n\t"                                                     \
+  "vadd.f64 d4, d1, d1\n\t"              /* 2x */                              \
+  "vadd.f64 d5, d2, d2\n\t"              /* 2y */                              \
+  "vadd.f64 d6, d3, d3\n\t"              /* 2z */                              \
+  "vmul.f64 d7, d4, d1\n\t"              /* txx */                             \
+  "vmul.f64 " TYY ", d5, d2\n\t"         /* tyy */                             \
+  "vmul.f64 " TZZ ", d6, d3\n\t"         /* tzz */                             \
+  "vmul.f64 " TWX ", d4, d0\n\t"         /* twx */                             \
+  "vmul.f64 d4, d5, d1\n\t"              /* txy */                             \
+  "vmul.f64 d1, d6, d1\n\t"              /* txz */                             \
+  "vmul.f64 d5, d5, d0\n\t"              /* twy */                             \
+  "vmul.f64 d2, d6, d2\n\t"              /* tyz */                             \
+  "vmul.f64 d6, d6, d0\n\t"              /* twz */                             \
+  "vadd.f64 d0, " TYY ", " TZZ "\n\t"                                          \
+  "vsub.f64 d16, d31, d0\n\t"            /* r00 = 1 - (tyy + tzz) */           \
+  "vadd.f64 d0, d7, " TZZ "\n\t"                                               \
+  "vsub.f64 d21, d31, d0\n\t"            /* r11 = 1 - (txx + tzz) */           \
+  "vadd.f64 d0, d7, " TYY "\n\t"                                               \
+  "vsub.f64 d26, d31, d0\n\t"            /* r22 = 1 - (txx + tyy) */           \
+  "vsub.f64 " R01 ", d4, d6\n\t"         /* r01 = txy - twz */                 \
+  "vadd.f64 " R02 ", d1, d5\n\t"         /* r02 = txz + twy */                 \
+  "vadd.f64 " R10 ", d4, d6\n\t"         /* r10 = txy + twz */                 \
+  "vsub.f64 " R12 ", d2, " TWX "\n\t"    /* r12 = tyz - twx */                 \
+  "vsub.f64 " R20 ", d1, d5\n\t"         /* r20 = txz - twy */                 \
+  "vadd.f64 " R21 ", d2, " TWX "\n\t"    /* r21 = tyz + twx */
+// clang-format on
+
 // The matrix in d16 to d31, column-major: d16 to d19 the first column.
 inline void writeColumnMajor(const ZarnPose3* pose, double* out) {
-  __asm__(
-      "vldmia %[pose], {d28-d30}\n\t"    // tx, ty, tz: column 3
-      "vldmia %[rotation], {d0-d3}\n\t"  // w, x, y, z
-      "vmov.f64 d31, #1.0\n\t"
-      "vadd.f64 d4, d1, d1\n\t"   // 2x
-      "vadd.f64 d5, d2, d2\n\t"   // 2y
-      "vadd.f64 d6, d3, d3\n\t"   // 2z
-      "vmul.f64 d7, d4, d1\n\t"   // txx
-      "vmul.f64 d19, d5, d2\n\t"  // tyy
-      "vmul.f64 d23, d6, d3\n\t"  // tzz
-      "vmul.f64 d27, d4, d0\n\t"  // twx
-      "vmul.f64 d4, d5, d1\n\t"   // txy
-      "vmul.f64 d1, d6, d1\n\t"   // txz
-      "vmul.f64 d5, d5, d0\n\t"   // twy
-      "vmul.f64 d2, d6, d2\n\t"   // tyz
-      "vmul.f64 d6, d6, d0\n\t"   // twz
-      "vadd.f64 d0, d19, d23\n\t"
-      "vsub.f64 d16, d31, d0\n\t"  // r00 = 1 - (tyy + tzz)
-      "vadd.f64 d0, d7, d23\n\t"
-      "vsub.f64 d21, d31, d0\n\t"  // r11 = 1 - (txx + tzz)
-      "vadd.f64 d0, d7, d19\n\t"
-      "vsub.f64 d26, d31, d0\n\t"  // r22 = 1 - (txx + tyy)
-      "vsub.f64 d20, d4, d6\n\t"   // r01 = txy - twz
-      "vadd.f64 d24, d1, d5\n\t"   // r02 = txz + twy
-      "vadd.f64 d17, d4, d6\n\t"   // r10 = txy + twz
-      "vsub.f64 d25, d2, d27\n\t"  // r12 = tyz - twx
-      "vsub.f64 d18, d1, d5\n\t"   // r20 = txz - twy
-      "vadd.f64 d22, d2, d27\n\t"  // r21 = tyz + twx
-      "vmov.i64 d19, #0\n\t"
-      "vmov.i64 d23, #0\n\t"
-      "vmov.i64 d27, #0\n\t"
-      "vstmia %[out], {d16-d31}"
-      :
-      : [pose] "r"(pose), [rotation] "r"(&pose->rotation), [out] "r"(out)
-      : ZARN_UTIL_POSE_CLOBBERS);
+  __asm__("vldmia %[pose], {d28-d30}\n\t"    // tx, ty, tz: column 3
+          "vldmia %[rotation], {d0-d3}\n\t"  // w, x, y, z
+          ZARN_UTIL_POSE_ROTATION_D("d19", "d23", "d27", "d20", "d24", "d17", "d25", "d18", "d22")
+          "vmov.i64 d19, #0\n\t"
+          "vmov.i64 d23, #0\n\t"
+          "vmov.i64 d27, #0\n\t"
+          "vstmia %[out], {d16-d31}"
+          :
+          : [pose] "r"(pose), [rotation] "r"(&pose->rotation), [out] "r"(out)
+          : ZARN_UTIL_POSE_CLOBBERS);
 }
 
 // The matrix in d16 to d31, row-major: d16 to d19 the first row.
 inline void writeRowMajor(const ZarnPose3* pose, double* out) {
-  __asm__(
-      "vldr d19, [%[pose]]\n\t"          // tx
-      "vldr d23, [%[pose], #8]\n\t"      // ty
-      "vldr d27, [%[pose], #16]\n\t"     // tz
-      "vldmia %[rotation], {d0-d3}\n\t"  // w, x, y, z
-      "vmov.f64 d31, #1.0\n\t"
-      "vadd.f64 d4, d1, d1\n\t"   // 2x
-      "vadd.f64 d5, d2, d2\n\t"   // 2y
-      "vadd.f64 d6, d3, d3\n\t"   // 2z
-      "vmul.f64 d7, d4, d1\n\t"   // txx
-      "vmul.f64 d28, d5, d2\n\t"  // tyy
-      "vmul.f64 d29, d6, d3\n\t"  // tzz
-      "vmul.f64 d30, d4, d0\n\t"  // twx
-      "vmul.f64 d4, d5, d1\n\t"   // txy
-      "vmul.f64 d1, d6, d1\n\t"   // txz
-      "vmul.f64 d5, d5, d0\n\t"   // twy
-      "vmul.f64 d2, d6, d2\n\t"   // tyz
-      "vmul.f64 d6, d6, d0\n\t"   // twz
-      "vadd.f64 d0, d28, d29\n\t"
-      "vsub.f64 d16, d31, d0\n\t"  // r00 = 1 - (tyy + tzz)
-      "vadd.f64 d0, d7, d29\n\t"
-      "vsub.f64 d21, d31, d0\n\t"  // r11 = 1 - (txx + tzz)
-      "vadd.f64 d0, d7, d28\n\t"
-      "vsub.f64 d26, d31, d0\n\t"  // r22 = 1 - (txx + tyy)
-      "vsub.f64 d17, d4, d6\n\t"   // r01 = txy - twz
-      "vadd.f64 d18, d1, d5\n\t"   // r02 = txz + twy
-      "vadd.f64 d20, d4, d6\n\t"   // r10 = txy + twz
-      "vsub.f64 d22, d2, d30\n\t"  // r12 = tyz - twx
-      "vsub.f64 d24, d1, d5\n\t"   // r20 = txz - twy
-      "vadd.f64 d25, d2, d30\n\t"  // r21 = tyz + twx
-      "vmov.i32 q14, #0\n\t"       // d28, d29
-      "vmov.i64 d30, #0\n\t"
-      "vstmia %[out], {d16-d31}"
-      :
-      : [pose] "r"(pose), [rotation] "r"(&pose->rotation), [out] "r"(out)
-      : ZARN_UTIL_POSE_CLOBBERS);
+  __asm__("vldr d19, [%[pose]]\n\t"          // tx
+          "vldr d23, [%[pose], #8]\n\t"      // ty
+          "vldr d27, [%[pose], #16]\n\t"     // tz
+          "vldmia %[rotation], {d0-d3}\n\t"  // w, x, y, z
+          ZARN_UTIL_POSE_ROTATION_D("d28", "d29", "d30", "d17", "d18", "d20", "d22", "d24", "d25")
+          "vmov.i32 q14, #0\n\t"  // d28, d29
+          "vmov.i64 d30, #0\n\t"
+          "vstmia %[out], {d16-d31}"
+          :
+          : [pose] "r"(pose), [rotation] "r"(&pose->rotation), [out] "r"(out)
+          : ZARN_UTIL_POSE_CLOBBERS);
 }
+
+#undef ZARN_UTIL_POSE_ROTATION_D
 
 // The float variants: the same double arithmetic on the pose loaded into
 // d16 to d22, each element converted (vcvt.f32.f64 rounds to nearest even,

@@ -15,7 +15,6 @@
 namespace {
 
 using zarn::util::internal::fixSigns;
-using zarn::util::internal::kMicrosPerSecond;
 using zarn::util::internal::wrapAdd64;
 
 // Out of line, so that zarnTimeValueNormalize()'s test of a value already

@@ -128,9 +128,8 @@ case $mode in
     (cd "$dir" && eval "$snippet")
     ;;
   Components)
-    # Runtime: the shared object alone. Development: everything a build
-    # needs (the headers, the link name, the CMake package, the .pc), and
-    # with Runtime a consumer builds and runs.
+    # Runtime: the shared object alone. Development: what a build against
+    # it needs (the headers, the link name, the CMake package, the .pc).
     for component in Runtime Development; do
       fresh "$work/component-$component"
       cmake --install "$ZARN_BUILD_DIR" --prefix "$work/component-$component" \

@@ -7,7 +7,10 @@
 #     add_subdirectory() into an app's build get it here too);
 #   - ZARN_UTIL_ANDROID_ABI_JSON, the Prefab abi.json of this build (ABI, API
 #     level, the NDK's major version, STL), which the install puts beside
-#     the library for scripts/android-aar.sh.
+#     the library for scripts/android-aar.sh; none when the API level is
+#     unknown or below 21;
+#   - below API level 23, DT_HASH beside DT_GNU_HASH, as the NDK's clang
+#     links there (loaders before Android 6.0 read only DT_HASH).
 
 set(ZARN_UTIL_ANDROID_TARGET_ABI "")
 set(ZARN_UTIL_ANDROID_ABI_JSON "")
@@ -15,10 +18,6 @@ if(ANDROID)
   set(ZARN_UTIL_ANDROID_TARGET_ABI "${CMAKE_ANDROID_ARCH_ABI}")
   if(NOT ZARN_UTIL_ANDROID_TARGET_ABI)
     set(ZARN_UTIL_ANDROID_TARGET_ABI "${ANDROID_ABI}")
-  endif()
-  set(zarn_api "${CMAKE_SYSTEM_VERSION}")
-  if(NOT zarn_api MATCHES "^[0-9]+$")
-    set(zarn_api "${ANDROID_PLATFORM_LEVEL}")
   endif()
   string(REGEX MATCH "^[0-9]+" zarn_ndk "${CMAKE_ANDROID_NDK_VERSION}")
   if(NOT zarn_ndk)
@@ -36,30 +35,50 @@ if(ANDROID)
     set(zarn_stl "${CMAKE_ANDROID_STL_TYPE}")
   endif()
 elseif(ZARN_UTIL_ANDROID_STANDIN)
-  # The stand-in's toolchain names its ABI and API level; its libc++ is the
-  # one of LLVM 19, which NDK r28 ships, shared.
+  # The stand-in's toolchain names its ABI; its C++ runtime is the one of
+  # LLVM 19, which NDK r28 ships, shared.
   set(ZARN_UTIL_ANDROID_TARGET_ABI "${ZARN_UTIL_ANDROID_STANDIN}")
-  set(zarn_api "${ZARN_UTIL_ANDROID_API}")
   set(zarn_ndk 28)
   set(zarn_stl c++_shared)
 endif()
 if(NOT ZARN_UTIL_ANDROID_TARGET_ABI)
   return()
 endif()
+# The API level: ANDROID_PLATFORM_LEVEL, which both of the NDK's toolchain
+# paths set (the legacy one, the default, leaves CMAKE_SYSTEM_VERSION at 1),
+# else CMAKE_SYSTEM_VERSION as CMake's own Android support sets it. The
+# NDK's oldest level is 21.
+set(zarn_api "${ANDROID_PLATFORM_LEVEL}")
+if(NOT zarn_api MATCHES "^[0-9]+$" AND CMAKE_SYSTEM_VERSION MATCHES "^[0-9]+$"
+   AND NOT CMAKE_SYSTEM_VERSION EQUAL 1)
+  set(zarn_api "${CMAKE_SYSTEM_VERSION}")
+endif()
+set(zarn_api_problem "")
+if(NOT zarn_api MATCHES "^[0-9]+$")
+  set(zarn_api_problem "the API level is unknown (ANDROID_PLATFORM_LEVEL '${ANDROID_PLATFORM_LEVEL}', "
+                       "CMAKE_SYSTEM_VERSION '${CMAKE_SYSTEM_VERSION}')")
+elseif(zarn_api LESS 21)
+  set(zarn_api_problem "API level ${zarn_api} is below 21, the NDK's oldest")
+endif()
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   target_link_options(zarnUtil PRIVATE "LINKER:-z,max-page-size=16384")
 endif()
+if(NOT zarn_api_problem AND zarn_api LESS 23)
+  target_link_options(zarnUtil PRIVATE "LINKER:--hash-style=both")
+endif()
 
-if(zarn_api MATCHES "^[0-9]+$" AND zarn_ndk MATCHES "^[0-9]+$" AND zarn_stl)
+if(zarn_api_problem)
+  message(WARNING "zarnUtil: building for Android ${ZARN_UTIL_ANDROID_TARGET_ABI}, but ${zarn_api_problem}: "
+                  "the install has no abi.json, and scripts/android-aar.sh will refuse it.")
+elseif(zarn_ndk MATCHES "^[0-9]+$" AND zarn_stl)
   set(ZARN_UTIL_ANDROID_ABI_JSON ${PROJECT_BINARY_DIR}/android/abi.json)
   file(CONFIGURE OUTPUT ${ZARN_UTIL_ANDROID_ABI_JSON} @ONLY
        CONTENT "{\n  \"abi\": \"${ZARN_UTIL_ANDROID_TARGET_ABI}\",\n  \"api\": ${zarn_api},\n  \"ndk\": ${zarn_ndk},\n  \"stl\": \"${zarn_stl}\",\n  \"static\": false\n}\n")
   message(STATUS "zarnUtil: Android ${ZARN_UTIL_ANDROID_TARGET_ABI}, API ${zarn_api}, "
                  "NDK r${zarn_ndk}, ${zarn_stl}")
 else()
-  message(WARNING "zarnUtil: building for Android ${ZARN_UTIL_ANDROID_TARGET_ABI}, but the API "
-                  "level ('${zarn_api}'), the NDK's version ('${zarn_ndk}') or the STL "
-                  "('${zarn_stl}') is unknown: the install has no abi.json, and "
-                  "scripts/android-aar.sh will refuse it.")
+  message(WARNING "zarnUtil: building for Android ${ZARN_UTIL_ANDROID_TARGET_ABI}, but the NDK's "
+                  "version ('${zarn_ndk}') or the STL ('${zarn_stl}') is unknown: the install has no "
+                  "abi.json, and scripts/android-aar.sh will refuse it.")
 endif()

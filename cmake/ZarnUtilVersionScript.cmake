@@ -1,35 +1,88 @@
 # The linker version script, cmake/zarnUtil.map.in configured for this
-# build's C++ library: libstdc++'s default ABI tags std::string, and with it
-# the name of a function that returns one (AnyMap::keys), which libc++ and
-# libstdc++'s old ABI spell plainly; each mangles std::string its own way. The script names exactly the symbols
-# that the build defines, and --no-undefined-version, where the linker takes
-# it (lld's default since LLVM 16, and the NDK's), refuses any other.
-# Included after the library target is made, which it links with the script.
+# build. The members of AnyMap that take or return a std::string have names
+# that the C++ library spells its own way (libstdc++'s two string ABIs,
+# libc++'s ABI namespace: std::__1 on Linux, std::__ndk1 in the Android
+# NDK). They are not predicted: a probe (cmake/ZarnUtilSymbolProbe.cpp)
+# compiled with this build's compiler, flags and C++ library defines them,
+# and the script lists the names read back from its object. A probe that
+# cannot be read stops the configure. --no-undefined-version, where the
+# linker takes it (lld's default since LLVM 16, and the NDK's), refuses any
+# name that the library does not define. Included after the library target
+# is made, which it links with the script.
+#
+# Sets ZARN_UTIL_CXX_LIBRARY to the probe's name for the C++ library (for
+# example "libc++ 190107 std::__ndk1").
 
-include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 set(CMAKE_REQUIRED_QUIET ON)
-check_cxx_source_compiles(
-  "#include <string>\n#if !defined(_GLIBCXX_USE_CXX11_ABI) || !_GLIBCXX_USE_CXX11_ABI\n#error\n#endif\nint main() {}"
-  ZARN_UTIL_STRING_ABI_TAGGED)
-check_cxx_source_compiles("#include <string>\n#if !defined(_LIBCPP_VERSION)\n#error\n#endif\nint main() {}"
-                          ZARN_UTIL_STRING_LIBCXX)
 check_linker_flag(CXX "LINKER:--no-undefined-version" ZARN_UTIL_HAS_NO_UNDEFINED_VERSION)
 unset(CMAKE_REQUIRED_QUIET)
 
-# A "std::string const&" parameter of an AnyMap member, mangled: after
-# zarn, zarn::util and zarn::util::AnyMap, libc++'s std::__1 is the fourth
-# substitution (S2_); libstdc++'s old ABI has its abbreviation Ss.
-if(ZARN_UTIL_STRING_ABI_TAGGED)
-  set(ZARN_UTIL_KEYS_SYMBOL "zarn::util::AnyMap::keys[abi:cxx11]() const")
-  set(ZARN_UTIL_STRING_PARAMETER "RKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE")
-elseif(ZARN_UTIL_STRING_LIBCXX)
-  set(ZARN_UTIL_KEYS_SYMBOL "zarn::util::AnyMap::keys() const")
-  set(ZARN_UTIL_STRING_PARAMETER "RKNSt3__112basic_stringIcNS2_11char_traitsIcEENS2_9allocatorIcEEEE")
-else()
-  set(ZARN_UTIL_KEYS_SYMBOL "zarn::util::AnyMap::keys() const")
-  set(ZARN_UTIL_STRING_PARAMETER "RKSs")
+set(zarn_probe_dir ${PROJECT_BINARY_DIR}/CMakeFiles/zarnUtilSymbolProbe)
+set(zarn_probe ${zarn_probe_dir}/libprobe.a)
+file(REMOVE ${zarn_probe})
+get_target_property(zarn_probe_includes Boost::headers INTERFACE_INCLUDE_DIRECTORIES)
+if(NOT zarn_probe_includes)
+  set(zarn_probe_includes "")
 endif()
+list(APPEND zarn_probe_includes ${PROJECT_SOURCE_DIR}/include)
+set(zarn_saved_type "${CMAKE_TRY_COMPILE_TARGET_TYPE}")
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+try_compile(
+  zarn_probe_built ${zarn_probe_dir}/build
+  SOURCES ${PROJECT_SOURCE_DIR}/cmake/ZarnUtilSymbolProbe.cpp
+  CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${zarn_probe_includes}"
+  # No debug information: its strings name every member declared.
+  COMPILE_DEFINITIONS -DZARN_UTIL_BUILDING -g0
+  CXX_STANDARD 17
+  CXX_STANDARD_REQUIRED ON
+  CXX_EXTENSIONS OFF
+  OUTPUT_VARIABLE zarn_probe_output
+  COPY_FILE ${zarn_probe})
+set(CMAKE_TRY_COMPILE_TARGET_TYPE "${zarn_saved_type}")
+if(NOT zarn_probe_built OR NOT EXISTS ${zarn_probe})
+  file(WRITE ${zarn_probe_dir}/output.log "${zarn_probe_output}")
+  message(FATAL_ERROR " zarnUtil: the symbol probe (cmake/ZarnUtilSymbolProbe.cpp) did not compile with ${CMAKE_CXX_COMPILER}: see ${zarn_probe_dir}/output.log")
+endif()
+
+file(STRINGS ${zarn_probe} zarn_probe_strings REGEX "^(_ZN|zarnUtil-probe-stdlib:)")
+list(REMOVE_DUPLICATES zarn_probe_strings)
+set(ZARN_UTIL_CXX_LIBRARY "")
+foreach(text IN LISTS zarn_probe_strings)
+  if(text MATCHES "^zarnUtil-probe-stdlib:(.+)$")
+    set(ZARN_UTIL_CXX_LIBRARY "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+if(NOT ZARN_UTIL_CXX_LIBRARY)
+  set(ZARN_UTIL_CXX_LIBRARY "an unnamed C++ library")
+endif()
+# Each member's one name: its start in the Itanium mangling, which an ABI tag
+# (libstdc++'s B5cxx11) may follow, then the variable the script takes it
+# from.
+set(zarn_probe_members
+    "_ZN4zarn4util6AnyMap3set" SET
+    "_ZN4zarn4util6AnyMap5erase" ERASE
+    "_ZNK4zarn4util6AnyMap3get" GET
+    "_ZNK4zarn4util6AnyMap8contains" CONTAINS
+    "_ZNK4zarn4util6AnyMap4keys" KEYS)
+while(zarn_probe_members)
+  list(POP_FRONT zarn_probe_members start variable)
+  set(names "")
+  foreach(text IN LISTS zarn_probe_strings)
+    if(text MATCHES "^${start}(B[0-9]+[A-Za-z0-9_]+)?E[A-Za-z0-9_]+$")
+      list(APPEND names "${text}")
+    endif()
+  endforeach()
+  list(LENGTH names count)
+  if(NOT count EQUAL 1)
+    list(FILTER zarn_probe_strings INCLUDE REGEX "^_ZNK?4zarn")
+    string(REPLACE ";" " " found "${zarn_probe_strings}")
+    message(FATAL_ERROR " zarnUtil: cannot read ${ZARN_UTIL_CXX_LIBRARY}'s names from the symbol probe: ${count} names for ${start}..., among its names of zarn: ${found}")
+  endif()
+  set(ZARN_UTIL_SYMBOL_${variable} "${names}")
+endwhile()
+message(STATUS "zarnUtil: C++ library ${ZARN_UTIL_CXX_LIBRARY}; its AnyMap names from the symbol probe")
+
 set(ZARN_UTIL_VERSION_SCRIPT ${PROJECT_BINARY_DIR}/zarnUtil.map)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/zarnUtil.map.in ${ZARN_UTIL_VERSION_SCRIPT} @ONLY)
 

@@ -47,3 +47,42 @@ ensure_architectures() {
   done
   apt-get update -q >/dev/null
 }
+# Makes apt's source package lists available: where no deb-src entry exists,
+# adds one derived from each deb entry of the machine's own sources (one-line
+# sources.list files and deb822 .sources files), then reads the lists.
+ensure_deb_src() {
+  local pkg=$1
+  apt-cache showsrc "$pkg" 2>/dev/null | grep -q '^Package:' && return 0
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "apt has no source package lists (deb-src) for $pkg. As root, add deb-src entries and run apt-get update." >&2
+    return 1
+  fi
+  local dir=/etc/apt/sources.list.d f out=/etc/apt/sources.list.d/zarn-deb-src
+  : >"$out.list.tmp"
+  : >"$out.sources.tmp"
+  for f in /etc/apt/sources.list "$dir"/*.list; do
+    [[ -f $f && $f != "$out.list" ]] || continue
+    sed -n 's/^[[:space:]]*deb\([[:space:]]\)/deb-src\1/p' "$f" >>"$out.list.tmp"
+  done
+  for f in "$dir"/*.sources; do
+    [[ -f $f && $f != "$out.sources" ]] || continue
+    # Each stanza whose Types name deb, with deb-src as its only type.
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+      { keep = 0; out = "" ; n = split($0, lines, "\n")
+        for (i = 1; i <= n; i++) {
+          if (lines[i] ~ /^Types:/) { if (lines[i] ~ /[[:space:]]deb([[:space:]]|$)/) keep = 1; lines[i] = "Types: deb-src" }
+          if (lines[i] ~ /^#/) continue
+          out = out lines[i] "\n"
+        }
+        if (keep) printf "%s\n", out }' "$f" >>"$out.sources.tmp"
+  done
+  local ext
+  for ext in list sources; do
+    if [[ -s $out.$ext.tmp ]]; then mv "$out.$ext.tmp" "$out.$ext"; else rm -f "$out.$ext.tmp"; fi
+  done
+  apt-get update -q >/dev/null
+  apt-cache showsrc "$pkg" 2>/dev/null | grep -q '^Package:' || {
+    echo "apt-get update read no source package $pkg from the deb-src entries derived from the machine's sources" >&2
+    return 1
+  }
+}

@@ -32,8 +32,9 @@ try_compile(
   zarn_probe_built ${zarn_probe_dir}/build
   SOURCES ${PROJECT_SOURCE_DIR}/cmake/ZarnUtilSymbolProbe.cpp
   CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${zarn_probe_includes}"
-  # No debug information: its strings name every member declared.
-  COMPILE_DEFINITIONS -DZARN_UTIL_BUILDING -g0
+  # No debug information, whose strings name every member declared, and
+  # machine code, not an optimiser's intermediate form.
+  COMPILE_DEFINITIONS -DZARN_UTIL_BUILDING -g0 -fno-lto
   CXX_STANDARD 17
   CXX_STANDARD_REQUIRED ON
   CXX_EXTENSIONS OFF
@@ -45,42 +46,8 @@ if(NOT zarn_probe_built OR NOT EXISTS ${zarn_probe})
   message(FATAL_ERROR " zarnUtil: the symbol probe (cmake/ZarnUtilSymbolProbe.cpp) did not compile with ${CMAKE_CXX_COMPILER}: see ${zarn_probe_dir}/output.log")
 endif()
 
-file(STRINGS ${zarn_probe} zarn_probe_strings REGEX "^(_ZN|zarnUtil-probe-stdlib:)")
-list(REMOVE_DUPLICATES zarn_probe_strings)
-set(ZARN_UTIL_CXX_LIBRARY "")
-foreach(text IN LISTS zarn_probe_strings)
-  if(text MATCHES "^zarnUtil-probe-stdlib:(.+)$")
-    set(ZARN_UTIL_CXX_LIBRARY "${CMAKE_MATCH_1}")
-  endif()
-endforeach()
-if(NOT ZARN_UTIL_CXX_LIBRARY)
-  set(ZARN_UTIL_CXX_LIBRARY "an unnamed C++ library")
-endif()
-# Each member's one name: its start in the Itanium mangling, which an ABI tag
-# (libstdc++'s B5cxx11) may follow, then the variable the script takes it
-# from.
-set(zarn_probe_members
-    "_ZN4zarn4util6AnyMap3set" SET
-    "_ZN4zarn4util6AnyMap5erase" ERASE
-    "_ZNK4zarn4util6AnyMap3get" GET
-    "_ZNK4zarn4util6AnyMap8contains" CONTAINS
-    "_ZNK4zarn4util6AnyMap4keys" KEYS)
-while(zarn_probe_members)
-  list(POP_FRONT zarn_probe_members start variable)
-  set(names "")
-  foreach(text IN LISTS zarn_probe_strings)
-    if(text MATCHES "^${start}(B[0-9]+[A-Za-z0-9_]+)?E[A-Za-z0-9_]+$")
-      list(APPEND names "${text}")
-    endif()
-  endforeach()
-  list(LENGTH names count)
-  if(NOT count EQUAL 1)
-    list(FILTER zarn_probe_strings INCLUDE REGEX "^_ZNK?4zarn")
-    string(REPLACE ";" " " found "${zarn_probe_strings}")
-    message(FATAL_ERROR " zarnUtil: cannot read ${ZARN_UTIL_CXX_LIBRARY}'s names from the symbol probe: ${count} names for ${start}..., among its names of zarn: ${found}")
-  endif()
-  set(ZARN_UTIL_SYMBOL_${variable} "${names}")
-endwhile()
+include(${CMAKE_CURRENT_LIST_DIR}/ZarnUtilReadProbe.cmake)
+zarn_util_read_probe(${zarn_probe})
 message(STATUS "zarnUtil: C++ library ${ZARN_UTIL_CXX_LIBRARY}; its AnyMap names from the symbol probe")
 
 set(ZARN_UTIL_VERSION_SCRIPT ${PROJECT_BINARY_DIR}/zarnUtil.map)

@@ -6,7 +6,7 @@
 # library into the app. Each library is in the archive once, in the Prefab
 # package.
 #
-#   scripts/android-aar.sh --prefix PREFIX [--layout-only] OUTPUT.aar [ABI[=LIBDIR]]...
+#   scripts/android-aar.sh --prefix PREFIX [--standin] [--layout-only] OUTPUT.aar [ABI[=LIBDIR]]...
 #
 # PREFIX is the one prefix that `cmake --install` filled for every ABI: each
 # ABI's library in lib/<the NDK's triple>, beside it zarnUtil/abi.json, which
@@ -16,9 +16,15 @@
 # The archive's minimum SDK is the builds' API level.
 #
 # Each library must be one an app can load: the ELF machine of its ABI, the
-# soname libzarnUtil.so, 16 KB pages on 64-bit ABIs, built against
-# c++_shared, and every ABI for the same API level and NDK. Anything else is
-# refused in one line that names the file, and no archive is written.
+# soname libzarnUtil.so, 16 KB pages on 64-bit ABIs, DT_HASH below API level
+# 23, nothing needed but the NDK's libc.so, libm.so, libdl.so and
+# libc++_shared.so, built against c++_shared, and every ABI for the same API
+# level (21 or later) and NDK. Anything else is refused in one line that
+# names the file, and no archive is written.
+# --standin packs the stand-ins' builds (tests only): their libraries need
+# glibc (libc.so.6, libm.so.6, libdl.so.2, its loader), so the archive can
+# never load on a device, and its name must end in -standin.aar. A release
+# archive comes only from builds with the NDK itself.
 # --layout-only accepts a versioned soname (a Linux build's), for checking the
 # archive's layout only: such an archive is not for an app.
 set -euo pipefail
@@ -28,11 +34,12 @@ usage() {
   exit 2
 }
 
-prefix="" layout_only=false
+prefix="" layout_only=false standin=false
 while (($#)); do
   case $1 in
     --prefix) (($# >= 2)) || usage; prefix=$2; shift 2 ;;
     --layout-only) layout_only=true; shift ;;
+    --standin) standin=true; shift ;;
     -*) usage ;;
     *) break ;;
   esac
@@ -47,6 +54,14 @@ refuse() {
   echo "android-aar.sh: $*" >&2
   exit 1
 }
+if $standin && [[ $output != *-standin.aar ]]; then
+  refuse "$output: a stand-in's archive cannot load on a device; name it *-standin.aar"
+fi
+
+# What a library may need: the NDK's libraries, and on the stand-ins glibc's
+# names for them.
+allowed_needed="libc.so libm.so libdl.so libc++_shared.so"
+$standin && allowed_needed+=" libc.so.6 libm.so.6 libdl.so.2 ld-linux.so.2 ld-linux-armhf.so.3 ld-linux-aarch64.so.1 ld-linux-x86-64.so.2"
 
 # The library folder of the NDK's toolchain for an ABI, and the ELF class and
 # machine of its libraries, as readelf -h names them.
@@ -110,6 +125,14 @@ for spec in "${specs[@]}"; do
     refuse "$json: stl is '$(json_member "$json" stl)': the library's C++ interface needs c++_shared"
   this_api=$(json_member "$json" api) this_ndk=$(json_member "$json" ndk)
   [[ $this_api =~ ^[0-9]+$ && $this_ndk =~ ^[0-9]+$ ]] || refuse "$json: no numeric api and ndk"
+  ((this_api >= 21)) || refuse "$json: API level $this_api is below 21, the NDK's oldest"
+  while read -r needed; do
+    [[ " $allowed_needed " == *" $needed "* ]] ||
+      refuse "$lib: needs $needed, which is none of $allowed_needed"
+  done < <(readelf -dW "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  if ((this_api < 23)) && ! readelf -dW "$lib" | grep -q '(HASH)'; then
+    refuse "$lib: no DT_HASH, which loaders before API level 23 need, for API level $this_api"
+  fi
   if [[ -z $api ]]; then
     api=$this_api ndk=$this_ndk api_from=$json
   elif [[ $this_api != "$api" ]]; then
@@ -165,4 +188,5 @@ output=$(cd "$(dirname "$output")" && pwd)/$(basename "$output")
 rm -f "$output"
 (cd "$work" && cmake -E tar cf "$output" --format=zip AndroidManifest.xml classes.jar META-INF prefab)
 $layout_only && echo "$output: for checking the layout only (a library with a versioned soname is not for an app)"
+$standin && echo "$output: packed from stand-ins, for tests only: its libraries need glibc and load on no device"
 echo "$output: zarnUtil $version for ${abis[*]} (API $api, NDK r$ndk, c++_shared)"

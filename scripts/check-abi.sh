@@ -5,7 +5,9 @@
 #   scripts/check-abi.sh --update BASELINE LIBRARY   record LIBRARY as BASELINE
 # There is a baseline for each C++ standard library, since the C++ names
 # spell std::string as it does: abi/libstdc++.abi from the dev preset's
-# build (gcc, with debug info), abi/libc++.abi from standin-armeabi-v7a's.
+# build (gcc, with debug info), abi/libc++.abi from linux-libcxx-armhf's
+# (Debian's libc++, std::__1) and abi/libc++_shared.abi from
+# standin-armeabi-v7a's (the NDK's runtime, std::__ndk1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

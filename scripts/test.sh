@@ -12,8 +12,10 @@
 #   tsan       clang, ThreadSanitizer, the concurrency tests
 #   standin-armeabi-v7a, standin-arm64-v8a, standin-x86, standin-x86_64
 #              Android's four ABIs as the NDK builds them, on Linux: clang 19,
-#              lld, libc++ 19, the NDK's flags and search rules; the whole
-#              suite under qemu (ARM) or natively (x86)
+#              lld, the NDK's C++ runtime built from LLVM 19's source
+#              (libc++_shared.so, std::__ndk1), the default toolchain file's
+#              variables, flags and search rules; the whole suite under qemu
+#              (ARM) or natively (x86)
 #   arm32-fma  gcc for 32-bit ARM (armhf) with -mfpu=neon-vfpv4
 #              -ffp-contract=fast in the caller's flags, under qemu-arm
 #   aarch64-fma  gcc for 64-bit ARM with -ffp-contract=fast, under
@@ -24,8 +26,10 @@
 #              checked, and each fault that the packing and the check exist
 #              for made once and seen refused
 #   fuzz       each libFuzzer target for a few seconds from its seed corpus
-#   abi        the ABI against the committed baselines (libabigail), for
-#              libstdc++ (dev) and libc++ (standin-armeabi-v7a)
+#   abi        the ABI against the committed baselines (libabigail): for
+#              libstdc++ (dev), Linux's libc++ (std::__1, armhf with
+#              Debian's libc++) and the NDK's libc++_shared
+#              (standin-armeabi-v7a)
 #   lint       clang-format and clang-tidy on src/ and include/
 #   docs       the reference manual, warnings and unrendered Markdown as errors
 set -euo pipefail
@@ -47,7 +51,9 @@ jobs=${JOBS:-$(nproc)}
 [[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "JOBS must be a positive number, not '$jobs'" >&2; exit 2; }
 FUZZ_SECONDS=${FUZZ_SECONDS:-5}
 
-# The Debian architecture of each stand-in's sysroot.
+# The Android ABI of each stand-in, and the Debian architecture of its
+# sysroot.
+standin_abi() { echo "${1#standin-}"; }
 standin_arch() {
   case $1 in
     standin-armeabi-v7a) echo armhf ;;
@@ -59,14 +65,14 @@ standin_arch() {
 standin_packages=(clang-19 lld-19 llvm-19 qemu-user googletest)
 
 packages=("${ZARN_BASE_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
-sysroot_arches=() needs_headers=false
+sysroot_arches=() runtime_abis=() needs_headers=false
 for step in "${steps[@]}"; do
   case $step in
     asan) packages+=(clang lld libclang-rt-14-dev) ;;
     tsan | fuzz) packages+=(clang libclang-rt-14-dev) ;;
     standin-*)
       packages+=("${standin_packages[@]}")
-      sysroot_arches+=("$(standin_arch "$step")") needs_headers=true
+      sysroot_arches+=("$(standin_arch "$step")") runtime_abis+=("$(standin_abi "$step")") needs_headers=true
       ;;
     arm32-fma) packages+=(g++-arm-linux-gnueabihf qemu-user googletest) ;;
     aarch64-fma) packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
@@ -74,16 +80,19 @@ for step in "${steps[@]}"; do
     aar)
       packages+=("${standin_packages[@]}")
       sysroot_arches+=(armhf arm64 i386 amd64) needs_headers=true
+      runtime_abis+=(armeabi-v7a arm64-v8a x86 x86_64)
       ;;
     abi)
       packages+=(abigail-tools "${standin_packages[@]}")
-      sysroot_arches+=(armhf) needs_headers=true
+      sysroot_arches+=(armhf) runtime_abis+=(armeabi-v7a) needs_headers=true
       ;;
     lint) packages+=(git clang-format clang-tidy) ;;
     docs) packages+=(doxygen) ;;
   esac
 done
 ((${#sysroot_arches[@]} == 0)) || mapfile -t sysroot_arches < <(printf '%s\n' "${sysroot_arches[@]}" | sort -u)
+((${#runtime_abis[@]} == 0)) || mapfile -t runtime_abis < <(printf '%s\n' "${runtime_abis[@]}" | sort -u)
+((${#runtime_abis[@]} == 0)) || packages+=(xz-utils)
 
 # What this run will change on the machine, said before it is done.
 mapfile -t missing < <(missing_packages "${packages[@]}" | sort -u)
@@ -106,6 +115,13 @@ fi
 if ((${#absent_sysroots[@]})); then
   echo "It downloads Debian's C library and libc++ 19 for ${absent_sysroots[*]} into build/sysroots/ (unpacked, not installed)."
 fi
+absent_runtimes=()
+for abi in "${runtime_abis[@]}"; do
+  compgen -G "build/deps/ndk-runtime/*/$abi/.complete" >/dev/null || absent_runtimes+=("$abi")
+done
+if ((${#absent_runtimes[@]})); then
+  echo "It builds the NDK's C++ runtime for ${absent_runtimes[*]} into build/deps/ndk-runtime/ from Debian's llvm-toolchain-19 source package (apt-get source; where apt has no deb-src entry, it adds one derived from the machine's own sources)."
+fi
 if $needs_headers && [[ ! -e build/deps/headers/include/boost/version.hpp ]]; then
   echo "It downloads Debian's libboost1.81-dev and unpacks its headers into build/deps/headers/ (not installed)."
 fi
@@ -116,6 +132,13 @@ fi
 for arch in "${absent_sysroots[@]}"; do
   scripts/sysroot.sh "$arch" "build/sysroots/$arch"
 done
+runtime_start=$(date +%s)
+for abi in "${absent_runtimes[@]}"; do
+  arch=$(standin_arch "standin-$abi")
+  JOBS=$jobs scripts/ndk-runtime.sh "$abi" "build/sysroots/$arch" build/deps/ndk-runtime
+done
+((${#absent_runtimes[@]} == 0)) ||
+  echo "The NDK's C++ runtime for ${absent_runtimes[*]}: built in $(($(date +%s) - runtime_start)) s"
 if $needs_headers; then
   # Boost and Eigen as an NDK build takes them: plain header folders.
   scripts/header-deps.sh build/deps/headers
@@ -171,7 +194,7 @@ step_asan() {
 }
 step_tsan() { log "clang with ThreadSanitizer: the concurrency tests"; ctest_preset tsan "the concurrency tests only"; }
 standin() {
-  log "Android ${1#standin-} stand-in: clang 19, lld, libc++ 19, the NDK's flags and search rules, $2"
+  log "Android ${1#standin-} stand-in: clang 19, lld, the NDK's libc++_shared, its default toolchain file's flags and search rules, $2"
   ctest_preset "$1" "$cross_note"
 }
 step_standin-armeabi-v7a() { standin standin-armeabi-v7a "ARMv7-A Thumb-2 NEON, under qemu-arm"; }
@@ -188,14 +211,14 @@ step_x86-32() { log "32-bit x86, gcc -m32, x87 math in the caller's flags"; ctes
 # and the check refuse is made once. Neither Gradle nor the NDK runs.
 step_aar() {
   log "Android archive from the stand-ins of the four ABIs"
-  local prefix=build/aar/prefix aar=build/aar/zarnUtil.aar preset
+  local prefix=build/aar/prefix aar=build/aar/zarnUtil-standin.aar preset
   rm -rf build/aar
   for preset in "${STANDINS[@]}"; do
     build_preset "$preset" || return 1
     quiet cmake --install "build/$preset" --prefix "$prefix" || return 1
   done
-  scripts/android-aar.sh --prefix "$prefix" "$aar" || return 1
-  cmake -DAAR="$aar" -DABIS="armeabi-v7a;arm64-v8a;x86;x86_64" -DVERSION="$(project_version build/standin-armeabi-v7a)" \
+  scripts/android-aar.sh --prefix "$prefix" --standin "$aar" || return 1
+  cmake -DAAR="$aar" -DSTANDIN=ON -DABIS="armeabi-v7a;arm64-v8a;x86;x86_64" -DVERSION="$(project_version build/standin-armeabi-v7a)" \
     -DHEADERS="$PWD/include/zarn/util" -DBOOST_INCLUDE_DIR="$PWD/build/deps/headers/include" \
     -P tests/CheckAar.cmake || return 1
   VERSION=$(project_version build/standin-armeabi-v7a) BOOST_INCLUDE_DIR=$PWD/build/deps/headers/include \
@@ -234,13 +257,17 @@ step_fuzz() {
 }
 
 step_abi() {
-  log "ABI against abi/libstdc++.abi and abi/libc++.abi"
+  log "ABI against abi/libstdc++.abi, abi/libc++.abi and abi/libc++_shared.abi"
   build_preset dev || return 1
   scripts/check-abi.sh abi/libstdc++.abi build/dev/libzarnUtil.so || return 1
-  quiet cmake --preset standin-armeabi-v7a || return 1
-  quiet cmake --build --preset standin-armeabi-v7a --target zarnUtil -j "$jobs" || return 1
-  scripts/check-abi.sh --android abi/libc++.abi build/standin-armeabi-v7a/libzarnUtil.so || return 1
-  results+=("abi: no change other than additions (libstdc++, libc++)")
+  local preset
+  for preset in linux-libcxx-armhf standin-armeabi-v7a; do
+    quiet cmake --preset "$preset" || return 1
+    quiet cmake --build --preset "$preset" --target zarnUtil -j "$jobs" || return 1
+  done
+  scripts/check-abi.sh --android abi/libc++.abi build/linux-libcxx-armhf/libzarnUtil.so || return 1
+  scripts/check-abi.sh --android abi/libc++_shared.abi build/standin-armeabi-v7a/libzarnUtil.so || return 1
+  results+=("abi: no change other than additions (libstdc++, libc++, the NDK's libc++_shared)")
 }
 
 step_lint() {

@@ -2,13 +2,16 @@
 # would take it: Prefab's documented layout and metadata, each library once
 # (in the Prefab package, not also in jni/), and for each ABI a library that
 # Android can load: its soname, the machine of its ABI, 16 KB pages on 64-bit
-# ABIs, and only the C library and the C++ runtime as dependencies. The
-# manifest's minimum SDK is the ABIs' API level, and every public header
+# ABIs, DT_HASH below API level 23, and nothing needed but the NDK's
+# libc.so, libm.so, libdl.so and libc++_shared.so (with -DSTANDIN=ON, for an
+# archive packed from the stand-ins, also glibc's names for the C library and
+# its loader). The API level is 21 or later, the same for every ABI, and the
+# manifest's minimum SDK; every public header
 # compiles alone against the archive's include/ (the C headers as C99 and as
 # C++, the C++ headers with Boost's headers given). Every fault names its file.
 #   cmake -DAAR=zarnUtil.aar -DABIS="armeabi-v7a;arm64-v8a;x86;x86_64"
 #         -DVERSION=1.2.0 -DHEADERS=include/zarn/util [-DBOOST_INCLUDE_DIR=DIR]
-#         [-DREADELF=readelf] [-DCC=cc] [-DCXX=c++] -P CheckAar.cmake
+#         [-DSTANDIN=ON] [-DREADELF=readelf] [-DCC=cc] [-DCXX=c++] -P CheckAar.cmake
 cmake_policy(VERSION 3.25)
 get_filename_component(AAR "${AAR}" ABSOLUTE)
 foreach(tool READELF:readelf CC:cc CXX:c++)
@@ -104,14 +107,18 @@ set(machine_armeabi-v7a "ARM;ELF32")
 set(machine_arm64-v8a "AArch64;ELF64")
 set(machine_x86 "Intel 80386;ELF32")
 set(machine_x86_64 "Advanced Micro Devices X86-64;ELF64")
-# What an Android library may need: the C library (and on the glibc stand-ins
-# its loader), and the C++ runtime, the NDK's libc++_shared.so or, on the
-# stand-ins, LLVM's libc++, libc++abi and libunwind. Nothing of GCC's.
-set(allowed_needed "^(libc\\.so|libm\\.so|libdl\\.so|libc\\+\\+_shared\\.so|libc\\+\\+\\.so\\.1|libc\\+\\+abi\\.so\\.1|libunwind\\.so\\.1|libc\\.so\\.6|libm\\.so\\.6|libdl\\.so\\.2|ld-linux[-a-z0-9_]*\\.so\\.[0-9])$")
+# What an Android library may need: the NDK's C library and C++ runtime; on
+# the stand-ins also glibc's names for the C library and its loader.
+set(allowed_needed libc.so libm.so libdl.so libc++_shared.so)
+if(STANDIN)
+  list(APPEND allowed_needed libc.so.6 libm.so.6 libdl.so.2 ld-linux.so.2 ld-linux-armhf.so.3
+       ld-linux-aarch64.so.1 ld-linux-x86-64.so.2)
+endif()
 set(api "")
 file(GLOB present RELATIVE "${root}/${module}/libs" "${root}/${module}/libs/*")
 foreach(abi IN LISTS ABIS)
   set(dir ${module}/libs/android.${abi})
+  set(this_api "")
   list(REMOVE_ITEM present android.${abi})
   check_json(${dir}/abi.json abi "${abi}")
   check_json(${dir}/abi.json api TYPE:NUMBER)
@@ -122,6 +129,9 @@ foreach(abi IN LISTS ABIS)
     file(READ "${root}/${dir}/abi.json" json)
     string(JSON this_api ERROR_VARIABLE error GET "${json}" api)
     if(NOT error)
+      if(this_api LESS 21)
+        fault("${dir}/abi.json: API level ${this_api} is below 21, the NDK's oldest")
+      endif()
       if(api STREQUAL "")
         set(api ${this_api})
       elseif(NOT this_api STREQUAL api)
@@ -149,10 +159,14 @@ foreach(abi IN LISTS ABIS)
   string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]*\\]" needed "${dynamic}")
   foreach(entry IN LISTS needed)
     string(REGEX REPLACE ".*\\[([^]]*)\\]$" "\\1" name "${entry}")
-    if(NOT name MATCHES "${allowed_needed}")
-      fault("${lib}: needs ${name}, which is neither the C library nor the C++ runtime")
+    if(NOT name IN_LIST allowed_needed)
+      list(JOIN allowed_needed ", " allowed)
+      fault("${lib}: needs ${name}, which is none of ${allowed}")
     endif()
   endforeach()
+  if(this_api MATCHES "^[0-9]+$" AND this_api LESS 23 AND NOT dynamic MATCHES "\\(HASH\\)")
+    fault("${lib}: no DT_HASH, which loaders before API level 23 need, for API level ${this_api}")
+  endif()
   if(class STREQUAL "ELF64")
     execute_process(COMMAND ${CMAKE_COMMAND} -DREADELF=${READELF} -DLIBRARY=${root}/${lib} -P
                             ${CMAKE_CURRENT_LIST_DIR}/CheckPageAlignment.cmake

@@ -4,7 +4,8 @@
 # names the file, writing no archive; the check with a message that names the
 # file. Runs after a good archive has been packed and checked.
 #   tests/aar/faults.sh PREFIX AAR WORK
-# PREFIX holds the four stand-ins' installs, AAR the archive packed from it;
+# PREFIX holds the four stand-ins' installs, AAR the archive packed from it
+# (with android-aar.sh --standin, checked with CheckAar.cmake -DSTANDIN=ON);
 # WORK is emptied and used. VERSION and BOOST_INCLUDE_DIR, as CheckAar.cmake
 # takes them, come from the environment. Faulty libraries are small stand-ins
 # of their own, linked with clang 19 and lld.
@@ -24,27 +25,35 @@ stub() {
   shift 3
   mkdir -p "$(dirname "$out")"
   echo 'int zarnStub(void) { return 0; }' >"$work/stub.c"
-  clang-19 --target="$triple" -shared -fPIC -nostdlib -fuse-ld=lld -Wl,-soname,"$soname" \
+  clang-19 --target="$triple" -shared -fPIC -nostdlib -fuse-ld=lld -Wl,-soname,"$soname" -Wl,--hash-style=both \
     "$@" "$work/stub.c" -o "$out"
 }
-stub "$work/stubs/libstdc++.so.6" x86_64-linux-gnu libstdc++.so.6
+# Libraries that no NDK build may need, each a stub of its own name.
+foreign_libraries=(libc++.so.1 libc++abi.so.1 libunwind.so.1 libstdc++.so.6 libgcc_s.so.1)
+for name in "${foreign_libraries[@]}"; do
+  stub "$work/stubs/$name" x86_64-linux-gnu "$name"
+done
 
 # The packing must refuse the prefix as changed by the commands given, in one
-# line naming FILE, and write no archive.
+# line naming FILE, and write no archive. PACK_OPTIONS and OUT, when set, are
+# the packing's options and archive (by default --standin, as for the
+# stand-ins' prefix, and a -standin.aar).
 refused_packing() {
   local what=$1 file=$2
   shift 2
-  local copy=$work/prefix out=$work/out.aar err
+  local copy=$work/prefix out=${OUT:-$work/out-standin.aar} err
+  local -a options=(${PACK_OPTIONS---standin})
   rm -rf "$copy" "$out"
   cp -a "$prefix" "$copy"
   (cd "$copy" && eval "$*")
-  if err=$(bash "$source_dir/scripts/android-aar.sh" --prefix "$copy" "$out" 2>&1 >/dev/null); then
+  file=${file//@OUT@/$out}
+  if err=$(bash "$source_dir/scripts/android-aar.sh" --prefix "$copy" "${options[@]}" "$out" 2>&1 >/dev/null); then
     echo "FAULT NOT REFUSED by android-aar.sh: $what" >&2
     failures=$((failures + 1))
   elif [[ -e $out ]]; then
     echo "android-aar.sh refused $what but wrote $out" >&2
     failures=$((failures + 1))
-  elif [[ $(printf '%s\n' "$err" | wc -l) != 1 || $err != *"$copy/$file"* ]]; then
+  elif [[ $(printf '%s\n' "$err" | wc -l) != 1 || ($err != *"$copy/$file"* && $err != *"$file"*) ]]; then
     printf 'android-aar.sh refused %s, but not in one line naming %s:\n%s\n' "$what" "$file" "$err" >&2
     failures=$((failures + 1))
   else
@@ -71,6 +80,21 @@ refused_packing "a missing ABI" "$x86/libzarnUtil.so" "rm $x86/libzarnUtil.so*"
 refused_packing "an install without abi.json" "$arm/zarnUtil/abi.json" "rm $arm/zarnUtil/abi.json"
 refused_packing "a library built against c++_static" "$arm/zarnUtil/abi.json" \
   "sed -i 's/c++_shared/c++_static/' $arm/zarnUtil/abi.json"
+refused_packing "an API level below 21" "$x86/zarnUtil/abi.json" \
+  "sed -i 's/\"api\": [0-9]*/\"api\": 19/' $x86/zarnUtil/abi.json"
+stub "$work/stubs/nohash/libzarnUtil.so" i686-linux-gnu libzarnUtil.so -Wl,--hash-style=gnu
+refused_packing "no DT_HASH below API level 23" "$x86/libzarnUtil.so" \
+  "cp $work/stubs/nohash/libzarnUtil.so $x86/libzarnUtil.so"
+for name in "${foreign_libraries[@]}"; do
+  stub "$work/stubs/needs-$name/libzarnUtil.so" x86_64-linux-gnu libzarnUtil.so -Wl,-z,max-page-size=16384 \
+    -Wl,--hash-style=both -Wl,--no-as-needed "$work/stubs/$name"
+  refused_packing "a dependency on $name" "$x64/libzarnUtil.so" \
+    "cp $work/stubs/needs-$name/libzarnUtil.so $x64/libzarnUtil.so"
+done
+# A stand-in's libraries need glibc: packed as a release, or into an archive
+# not named as a stand-in's, they are refused.
+PACK_OPTIONS="" refused_packing "the stand-ins packed as a release" "$arm/libzarnUtil.so" ":"
+OUT=$work/zarnUtil.aar refused_packing "a stand-in's archive not named as one" "@OUT@" ":"
 
 # The check must fail on the archive as changed by the commands given (run
 # in its unpacked folder), naming FILE.
@@ -83,7 +107,7 @@ failed_check() {
   mkdir -p "$tree" "$work/check"
   (cd "$tree" && cmake -E tar xf "$aar" && eval "$*" &&
     cmake -E tar cf "$out" --format=zip -- *)
-  if err=$(cmake -DAAR="$out" -DABIS="armeabi-v7a;arm64-v8a;x86;x86_64" -DVERSION="$VERSION" \
+  if err=$(cmake -DAAR="$out" -DABIS="armeabi-v7a;arm64-v8a;x86;x86_64" -DVERSION="$VERSION" -DSTANDIN="${STANDIN-ON}" \
     -DHEADERS="$source_dir/include/zarn/util" -DBOOST_INCLUDE_DIR="$BOOST_INCLUDE_DIR" \
     -P "$source_dir/tests/CheckAar.cmake" 2>&1); then
     echo "FAULT NOT CAUGHT by CheckAar.cmake: $what" >&2
@@ -96,14 +120,19 @@ failed_check() {
   fi
 }
 
-stub "$work/stubs/gcc/libzarnUtil.so" x86_64-linux-gnu libzarnUtil.so -Wl,-z,max-page-size=16384 \
-  -Wl,--no-as-needed "$work/stubs/libstdc++.so.6"
 stub "$work/stubs/4k64/libzarnUtil.so" x86_64-linux-gnu libzarnUtil.so -Wl,-z,max-page-size=4096
 lib=$module/libs/android
 failed_check "a versioned soname" "$lib.x86/libzarnUtil.so" \
   "cp $work/stubs/versioned/libzarnUtil.so $lib.x86/libzarnUtil.so"
-failed_check "a dependency on libstdc++" "$lib.x86_64/libzarnUtil.so" \
-  "cp $work/stubs/gcc/libzarnUtil.so $lib.x86_64/libzarnUtil.so"
+for name in "${foreign_libraries[@]}"; do
+  failed_check "a dependency on $name" "$lib.x86_64/libzarnUtil.so" \
+    "cp $work/stubs/needs-$name/libzarnUtil.so $lib.x86_64/libzarnUtil.so"
+done
+STANDIN=OFF failed_check "the stand-ins checked as a release" "$lib.armeabi-v7a/libzarnUtil.so" ":"
+failed_check "an API level below 21" "$lib.x86/abi.json" \
+  "sed -i 's/\"api\": [0-9]*/\"api\": 19/' $lib.x86/abi.json"
+failed_check "no DT_HASH below API level 23" "$lib.x86/libzarnUtil.so" \
+  "cp $work/stubs/nohash/libzarnUtil.so $lib.x86/libzarnUtil.so"
 failed_check "a library of the wrong machine" "$lib.armeabi-v7a/libzarnUtil.so" \
   "cp $lib.x86/libzarnUtil.so $lib.armeabi-v7a/libzarnUtil.so"
 failed_check "4 KB pages on a 64-bit ABI" "$lib.x86_64/libzarnUtil.so" \

@@ -19,11 +19,14 @@ std::vector<std::string> AnyMap::keys() const { return std::vector<std::string>(
 #define ZARN_PROBE_TEXT(x) #x
 #define ZARN_PROBE_VALUE(x) ZARN_PROBE_TEXT(x)
 #if defined(_LIBCPP_VERSION)
-#define ZARN_PROBE_STDLIB "libc++ " ZARN_PROBE_VALUE(_LIBCPP_VERSION) " std::" ZARN_PROBE_VALUE(_LIBCPP_ABI_NAMESPACE)
-#elif defined(__GLIBCXX__)
 #define ZARN_PROBE_STDLIB \
-  "libstdc++ " ZARN_PROBE_VALUE(__GLIBCXX__) " _GLIBCXX_USE_CXX11_ABI=" ZARN_PROBE_VALUE(_GLIBCXX_USE_CXX11_ABI)
+  "libc++ " ZARN_PROBE_VALUE(_LIBCPP_VERSION) " std::" ZARN_PROBE_VALUE(_LIBCPP_ABI_NAMESPACE)
+#elif defined(__GLIBCXX__)
+#define ZARN_PROBE_STDLIB                                                                 \
+  "libstdc++ " ZARN_PROBE_VALUE(__GLIBCXX__) " _GLIBCXX_USE_CXX11_ABI=" ZARN_PROBE_VALUE( \
+      _GLIBCXX_USE_CXX11_ABI)
 #else
 #define ZARN_PROBE_STDLIB "an unknown C++ library"
 #endif
-extern "C" __attribute__((used)) const char zarnUtilProbeStdlib[] = "zarnUtil-probe-stdlib:" ZARN_PROBE_STDLIB;
+extern "C" __attribute__((used)) const char zarnUtilProbeStdlib[] =
+    "zarnUtil-probe-stdlib:" ZARN_PROBE_STDLIB;

@@ -86,6 +86,34 @@ void fromTimespec(ZarnTimeValue* value, const Timespec* ts) {
   fromSecondsAndNanos(value, static_cast<std::int64_t>(ts->tv_sec), static_cast<long>(ts->tv_nsec));
 }
 
+// The quantity of any value, seconds x 10^9 + microseconds x 1000 exactly,
+// into *nanos; false, writing nothing, where it lies outside int64_t. The
+// microseconds' whole seconds are carried first and the two parts given one
+// sign, so that the product of the seconds overflows only where the
+// quantity does.
+bool toNanoseconds(std::int64_t* nanos, const ZarnTimeValue* value) {
+  std::int64_t seconds = 0;
+  if (__builtin_add_overflow(value->seconds, value->microseconds / 1000000, &seconds)) {
+    return false;
+  }
+  std::int64_t rest = (value->microseconds % 1000000) * std::int64_t{kNanosPerMicro};
+  if (seconds > 0 && rest < 0) {
+    --seconds;
+    rest += kNanosPerSecond;
+  } else if (seconds < 0 && rest > 0) {
+    ++seconds;
+    rest -= kNanosPerSecond;
+  }
+  std::int64_t whole = 0;
+  std::int64_t total = 0;
+  if (__builtin_mul_overflow(seconds, kNanosPerSecond, &whole) ||
+      __builtin_add_overflow(whole, rest, &total)) {
+    return false;
+  }
+  *nanos = total;
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -145,6 +173,23 @@ void zarnTimeValueGetMonotonic(ZarnTimeValue* value) {
   struct timespec now = {};
   (void)clock_gettime(CLOCK_MONOTONIC, &now);
   fromTimespec(value, &now);
+}
+
+void zarnTimeValueGetBootTime(ZarnTimeValue* value) {
+  struct timespec now = {};
+  (void)clock_gettime(CLOCK_BOOTTIME, &now);
+  fromTimespec(value, &now);
+}
+
+void zarnNanosecondsToTimeValue(ZarnTimeValue* value, int64_t nanoseconds) {
+  fromSecondsAndNanos(value, 0, nanoseconds);
+}
+
+int zarnTimeValueToNanoseconds(int64_t* nanoseconds, const ZarnTimeValue* value) {
+  if (nanoseconds == nullptr || value == nullptr) {
+    return 1;
+  }
+  return toNanoseconds(nanoseconds, value) ? 0 : 1;
 }
 
 void zarnTimeValueToStructTimespec(struct timespec* ts, const ZarnTimeValue* value) {

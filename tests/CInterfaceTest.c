@@ -52,6 +52,19 @@ static void checkTimeValues(void) {
     CHECK(zarnTimeValueParseUtc(&parsed, "1970-01-01T00:00:00Z") == 0 && parsed.seconds == 0);
     zarnTimeValueGetMonotonic(&parsed);
     CHECK(parsed.microseconds >= 0 && parsed.microseconds < 1000000);
+    zarnTimeValueGetBootTime(&parsed);
+    CHECK(parsed.microseconds >= 0 && parsed.microseconds < 1000000);
+  }
+  {
+    /* A sensor stamp of whole nanoseconds, and back. */
+    int64_t nanos = 0;
+    ZarnTimeValue stamp = {0, 0};
+    zarnNanosecondsToTimeValue(&stamp, -1500);
+    CHECK(stamp.seconds == 0 && stamp.microseconds == -1);
+    stamp.seconds = 2;
+    stamp.microseconds = 250000;
+    CHECK(zarnTimeValueToNanoseconds(&nanos, &stamp) == 0 && nanos == 2250000000);
+    CHECK(zarnTimeValueToNanoseconds(NULL, &stamp) == 1);
   }
 
   zarnTimeValueGetNow(&now);

@@ -371,7 +371,7 @@ TEST(TimeValueModel, AgreesOnRandomAndExtremeValues) {
 TEST(TimeValueModel, InRangeResultsAreExactAndStable) {
   EdgeBiasedValues gen(42);
   for (int i = 0; i < 50000; ++i) {
-    // Halved seconds keep the exact results in range.
+    // Seconds divided by 4 keep the exact results in range.
     const ZarnTimeValue a = tv(gen.seconds() / 4, gen.micros());
     const ZarnTimeValue b = tv(gen.seconds() / 4, gen.micros());
     ZarnTimeValue v = a;
@@ -385,6 +385,108 @@ TEST(TimeValueModel, InRangeResultsAreExactAndStable) {
     zarnTimeValueDifference(&v, &b);
     ASSERT_EQ(v, normalFormOf(exactDifference(a, b)))
         << testing::PrintToString(a) << " - " << testing::PrintToString(b);
+  }
+}
+
+TEST(TimeValueNanoseconds, FromNanosecondsTable) {
+  struct Case {
+    std::int64_t nanos;
+    ZarnTimeValue expected;
+  };
+  const Case cases[] = {
+      {0, tv(0, 0)},
+      {999, tv(0, 0)},
+      {-999, tv(0, 0)},
+      {1500, tv(0, 1)},
+      {-1500, tv(0, -1)},
+      {1000000000, tv(1, 0)},
+      {1999999999, tv(1, 999999)},
+      {-1999999999, tv(-1, -999999)},
+      {-500000000, tv(0, -500000)},
+      {kMax64, tv(9223372036, 854775)},
+      {kMin64, tv(-9223372036, -854775)},
+  };
+  for (const Case& c : cases) {
+    ZarnTimeValue v = tv(7, 7);
+    zarnNanosecondsToTimeValue(&v, c.nanos);
+    EXPECT_EQ(v, c.expected) << c.nanos << " ns";
+  }
+}
+
+TEST(TimeValueNanoseconds, ToNanosecondsTable) {
+  struct Case {
+    ZarnTimeValue value;
+    int status;
+    std::int64_t nanos;  // when status is 0
+  };
+  const Case cases[] = {
+      {tv(0, 0), 0, 0},
+      {tv(1, -1), 0, 999999000},
+      {tv(-1, 1), 0, -999999000},
+      {tv(0, kMax32), 0, 2147483647000},
+      {tv(0, kMin32), 0, -2147483648000},
+      {tv(9223372036, 854775), 0, 9223372036854775000},
+      {tv(-9223372036, -854775), 0, -9223372036854775000},
+      {tv(9223372036, 854776), 1, 0},
+      {tv(-9223372036, -854776), 1, 0},
+      // Not normal: seconds x 10^9 alone would overflow, the quantity fits.
+      {tv(9223372037, -145225), 0, 9223372036854775000},
+      {tv(-9223372037, 145225), 0, -9223372036854775000},
+      {tv(9223372037, -145224), 1, 0},
+      {tv(9223372035, 1854775), 0, 9223372036854775000},
+      {tv(kMax64, 0), 1, 0},
+      {tv(kMin64, 0), 1, 0},
+      {tv(kMax64, kMin32), 1, 0},
+      {tv(kMin64, kMax32), 1, 0},
+  };
+  for (const Case& c : cases) {
+    std::int64_t nanos = 7;
+    EXPECT_EQ(zarnTimeValueToNanoseconds(&nanos, &c.value), c.status)
+        << testing::PrintToString(c.value);
+    EXPECT_EQ(nanos, c.status == 0 ? c.nanos : 7) << testing::PrintToString(c.value);
+  }
+  std::int64_t nanos = 7;
+  const ZarnTimeValue one = tv(1, 0);
+  EXPECT_EQ(zarnTimeValueToNanoseconds(nullptr, &one), 1);
+  EXPECT_EQ(zarnTimeValueToNanoseconds(&nanos, nullptr), 1);
+  EXPECT_EQ(nanos, 7);
+}
+
+// Against the exact quantity: written exactly where it fits, refused where
+// it does not; and a count of nanoseconds comes back truncated to whole
+// microseconds.
+TEST(TimeValueNanoseconds, AgreeWithTheModel) {
+  EdgeBiasedValues gen(0x4a4e);
+  for (int i = 0; i < 200000; ++i) {
+    const ZarnTimeValue v = tv(gen.seconds() / (i % 2 == 0 ? 1 : 1000000000), gen.micros());
+    const zarn_test::Int128 exact = totalMicros(v.seconds, v.microseconds).timesSmall(1000);
+    std::int64_t nanos = 7;
+    const int status = zarnTimeValueToNanoseconds(&nanos, &v);
+    if (exact.fitsInt64()) {
+      ASSERT_EQ(status, 0) << testing::PrintToString(v);
+      ASSERT_EQ(nanos, exact.low64()) << testing::PrintToString(v);
+      ZarnTimeValue back = tv(7, 7);
+      zarnNanosecondsToTimeValue(&back, nanos);
+      ZarnTimeValue normal = v;
+      zarnTimeValueNormalize(&normal);
+      ASSERT_EQ(back, normal) << testing::PrintToString(v);
+    } else {
+      ASSERT_EQ(status, 1) << testing::PrintToString(v);
+      ASSERT_EQ(nanos, 7) << testing::PrintToString(v);
+    }
+  }
+}
+
+TEST(TimeValueGetBootTime, NormalAndNeverBehindTheMonotonicClock) {
+  for (int i = 0; i < 100; ++i) {
+    ZarnTimeValue monotonic = tv(-1, -1);
+    ZarnTimeValue boot = tv(-1, -1);
+    zarnTimeValueGetMonotonic(&monotonic);
+    zarnTimeValueGetBootTime(&boot);
+    ASSERT_TRUE(isNormal(boot)) << testing::PrintToString(boot);
+    ASSERT_TRUE(boot.seconds > 0 || boot.microseconds > 0) << "the clock was not read";
+    ASSERT_LE(zarnTimeValueCmp(&monotonic, &boot), 0)
+        << testing::PrintToString(monotonic) << " then " << testing::PrintToString(boot);
   }
 }
 

@@ -199,6 +199,10 @@ TEST(TimeValueClass, Clocks) {
   const TimeValue a = TimeValue::monotonic();
   const TimeValue b = TimeValue::monotonic();
   EXPECT_LE(a, b);
+  // The boot clock counts all the monotonic clock does, and suspend too.
+  const TimeValue monotonic = TimeValue::monotonic();
+  const TimeValue boot = TimeValue::bootTime();
+  EXPECT_LE(monotonic, boot);
   EXPECT_GT(TimeValue::now(), TimeValue(1500000000, 0));
 }
 

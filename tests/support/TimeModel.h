@@ -70,6 +70,9 @@ class Int128 {
   }
 
   // The low 64 bits, read as two's complement.
+  // Whether the value lies within int64_t.
+  bool fitsInt64() const { return fromInt64(low64()).limbs_ == limbs_; }
+
   std::int64_t low64() const {
     return static_cast<std::int64_t>((std::uint64_t{limbs_[1]} << 32) | limbs_[0]);
   }

@@ -76,6 +76,13 @@ class TimeValue {
     zarnTimeValueGetMonotonic(&t.value_);
     return t;
   }
+  /** The boot clock (zarnTimeValueGetBootTime()): counts in suspend; the
+   * clock of Android's sensor and location stamps. @since 1.4 */
+  static TimeValue bootTime() noexcept {
+    TimeValue t;
+    zarnTimeValueGetBootTime(&t.value_);
+    return t;
+  }
 
   /** Adds @p other, as zarnTimeValueSum(). */
   ZARN_UTIL_ALWAYS_INLINE TimeValue& operator+=(const TimeValue& other) noexcept {

@@ -28,15 +28,23 @@
  * **Caller's duties.** The arithmetic, conversion and clock functions report
  * no failure and test no pointer: every argument must point to a valid
  * record that the caller owns for the length of the call, and passing a
- * null pointer is undefined. The text functions are the exception: they
- * return a status, 0 for success and 1 for failure (a null pointer among
- * them), and on failure write nothing.
+ * null pointer is undefined. The text functions and
+ * zarnTimeValueToNanoseconds() are the exception: they return a status, 0
+ * for success and 1 for failure (a null pointer among them), and on failure
+ * write nothing.
  *
  * **Clocks.** zarnTimeValueGetNow() reads the wall clock: use it for time
  * stamps that other systems must understand. It jumps when the clock is set.
  * zarnTimeValueGetMonotonic() reads a clock that never jumps, from an
  * arbitrary origin: use it for ages, intervals and timeouts within one boot
- * of one machine.
+ * of one machine. On Linux and Android it stops while the system is
+ * suspended. zarnTimeValueGetBootTime() reads the boot clock, which never
+ * jumps and goes on counting in suspend, from the boot: Android stamps
+ * sensor events (`SensorEvent.timestamp`, `ASensorEvent::timestamp`) and
+ * location fixes (`elapsedRealtimeNanos`) with it, as whole nanoseconds
+ * (zarnNanosecondsToTimeValue()), and `SystemClock.elapsedRealtimeNanos()`
+ * reads it. Use it for the age of such a stamp and for intervals that may
+ * span a suspend. (`SystemClock.uptimeMillis()` is the monotonic clock.)
  * The functions keep no state, allocate nothing and take no lock; calls on
  * distinct records may run concurrently.
  *
@@ -151,6 +159,35 @@ ZARN_UTIL_API void zarnTimeValueGetNow(ZarnTimeValue* value);
  * examined; a call that fails without writing yields {0, 0}.
  */
 ZARN_UTIL_API void zarnTimeValueGetMonotonic(ZarnTimeValue* value);
+
+/**
+ * Stores the time of `CLOCK_BOOTTIME` in @p value, normalised: the time since
+ * the boot, counting while the system is suspended, never jumping; the clock
+ * of Android's sensor and location stamps. The nanoseconds are truncated to
+ * whole microseconds. The clock's status is not examined; a call that fails
+ * without writing yields {0, 0}.
+ * @since 1.4
+ */
+ZARN_UTIL_API void zarnTimeValueGetBootTime(ZarnTimeValue* value);
+
+/**
+ * Stores @p nanoseconds, a count of whole nanoseconds such as an Android
+ * sensor event's stamp, in @p value, normalised, truncated toward zero to
+ * whole microseconds: 1500 gives {0, 1}, -1500 gives {0, -1}, INT64_MIN
+ * gives {-9223372036, -854775}. Every count fits.
+ * @since 1.4
+ */
+ZARN_UTIL_API void zarnNanosecondsToTimeValue(ZarnTimeValue* value, int64_t nanoseconds);
+
+/**
+ * Writes the quantity of @p value, normalised or not, as whole nanoseconds
+ * to @p nanoseconds and returns 0: {1, -1} gives 999999000. Returns 1 and
+ * writes nothing when a pointer is null or the quantity lies outside
+ * int64_t: {9223372036, 854775} gives 9223372036854775000, and
+ * {9223372036, 854776} does not fit.
+ * @since 1.4
+ */
+ZARN_UTIL_API int zarnTimeValueToNanoseconds(int64_t* nanoseconds, const ZarnTimeValue* value);
 
 /* Declared here too: strict C99 without POSIX's feature macros has no
  * struct timespec in <time.h>, and the prototypes below must still name it. */

@@ -6,7 +6,8 @@
 # package and the pkg-config file).
 
 set(ZARN_UTIL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zarnUtil)
-install(DIRECTORY include/zarn TYPE INCLUDE COMPONENT Development)
+install(DIRECTORY include/zarn ${ZARN_UTIL_GENERATED_INCLUDE_DIR}/zarn TYPE INCLUDE
+        COMPONENT Development)
 install(
   TARGETS zarnUtil
   EXPORT zarnUtilTargets

@@ -34,6 +34,7 @@ out=$dest/$upstream/$abi
 [[ -e $out/.complete ]] && exit 0
 
 src=$dest/$upstream/source
+mkdir -p "$dest/$upstream"
 if [[ ! -e $src/.complete ]]; then
   work=$(mktemp -d "$dest/source.partial.XXXXXX")
   trap 'rm -rf "$work"' EXIT
@@ -49,7 +50,6 @@ if [[ ! -e $src/.complete ]]; then
     "$top/libcxx" "$top/libcxxabi" "$top/libunwind" "$top/runtimes" "$top/cmake" "$top/llvm/cmake" \
     "$top/llvm/utils/llvm-lit" "$top/third-party"
   rm -rf "$src"
-  mkdir -p "$(dirname "$src")"
   mv "$work/$top" "$src"
   touch "$src/.complete"
   rm -rf "$work"

@@ -7,6 +7,7 @@
 #include <zarn/util/MessageKeys.h>
 #include <zarn/util/TimeValue.h>
 #include <zarn/util/TimeValueC.h>
+#include <zarn/util/Version.h>
 
 #include <chrono>
 #include <cstdio>

@@ -9,3 +9,4 @@
 #include <zarn/util/MessageKeys.h>
 #include <zarn/util/TimeValue.h>
 #include <zarn/util/TimeValueC.h>
+#include <zarn/util/Version.h>

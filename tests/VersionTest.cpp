@@ -8,8 +8,8 @@
 
 TEST(Version, LibraryHeaderAndProjectAgree) {
   EXPECT_EQ(zarnUtilVersion(), ZARN_UTIL_VERSION);
-  EXPECT_EQ(ZARN_UTIL_VERSION,
-            ZARN_UTIL_VERSION_MAJOR * 10000 + ZARN_UTIL_VERSION_MINOR * 100 + ZARN_UTIL_VERSION_PATCH);
+  EXPECT_EQ(ZARN_UTIL_VERSION, ZARN_UTIL_VERSION_MAJOR * 10000 + ZARN_UTIL_VERSION_MINOR * 100 +
+                                   ZARN_UTIL_VERSION_PATCH);
   const std::string dotted = std::to_string(ZARN_UTIL_VERSION_MAJOR) + "." +
                              std::to_string(ZARN_UTIL_VERSION_MINOR) + "." +
                              std::to_string(ZARN_UTIL_VERSION_PATCH);

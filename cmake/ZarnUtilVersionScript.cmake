@@ -34,7 +34,7 @@ try_compile(
   CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${zarn_probe_includes}"
   # No debug information, whose strings name every member declared, and
   # machine code, not an optimiser's intermediate form.
-  COMPILE_DEFINITIONS -DZARN_UTIL_BUILDING -g0 -fno-lto
+  COMPILE_DEFINITIONS -g0 -fno-lto
   CXX_STANDARD 17
   CXX_STANDARD_REQUIRED ON
   CXX_EXTENSIONS OFF

@@ -1,5 +1,6 @@
 // zarnUtil at work: reports stamped, aged and ordered by time, durations and
-// their text, the 32-bit conversion, a pose handed to a column-major and to a
+// their text, the timeval conversion for this platform's time_t, a pose handed
+// to a column-major and to a
 // row-major consumer, a property map, and the message keys.
 #include <zarn/util/AnyMap.h>
 #include <zarn/util/MatrixConventionsC.h>

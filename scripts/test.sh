@@ -2,6 +2,7 @@
 # Installs what is missing, then builds and tests zarnUtil in every
 # configuration and runs the static checks. With arguments, runs only the
 # named steps, in that order:  scripts/test.sh native asan
+# (scripts/test.sh --help prints this list.)
 # JOBS caps the parallelism of builds and tests (default: every core);
 # FUZZ_SECONDS sets each fuzzer's run (default 5).
 #
@@ -30,9 +31,15 @@
 #              libstdc++ (dev), Linux's libc++ (std::__1, armhf with
 #              Debian's libc++) and the NDK's libc++_shared
 #              (standin-armeabi-v7a)
-#   lint       clang-format and clang-tidy on src/ and include/
+#   lint       clang-format on every tracked C and C++ file, clang-tidy on
+#              src/ and every public header
 #   docs       the reference manual, warnings and unrendered Markdown as errors
 set -euo pipefail
+if [[ ${1:-} == --help || ${1:-} == -h ]]; then
+  # The comment above, which is the list of steps.
+  sed -n '2,/^set -euo pipefail$/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"
+  exit 0
+fi
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 
@@ -146,6 +153,7 @@ fi
 
 total_passed=0
 total_failed=0
+total_skipped=0
 results=()
 
 log() { printf '\n=== %s\n' "$*"; }
@@ -172,16 +180,19 @@ ctest_preset() {
   local out rc=0
   out=$(ctest --preset "$preset" -j "$jobs" --no-label-summary 2>&1) || rc=$?
   printf '%s\n' "$out" | grep -Ev '^ *([0-9]+/[0-9]+ Test +#|Start +[0-9]+:)' || true
-  local line passed=0 failed=0
+  local line passed=0 failed=0 skipped
   line=$(printf '%s\n' "$out" | grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' | tail -n1)
+  # ctest counts a skipped test as passed, and lists it as "(Skipped)".
+  skipped=$(printf '%s\n' "$out" | grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' || true)
   if [[ $line =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
     failed=${BASH_REMATCH[1]}
-    passed=$((BASH_REMATCH[2] - failed))
+    passed=$((BASH_REMATCH[2] - failed - skipped))
   fi
   total_passed=$((total_passed + passed))
   total_failed=$((total_failed + failed))
+  total_skipped=$((total_skipped + skipped))
   [[ -z $note ]] || echo "($note)"
-  results+=("$preset: $passed tests passed, $failed failed${note:+ ($note)}")
+  results+=("$preset: $passed tests passed, $failed failed, $skipped skipped${note:+ ($note)}")
   return $rc
 }
 
@@ -314,17 +325,17 @@ status=0
 # fuzz, abi, lint, docs) counts as one, and so does a step that failed before
 # ctest could count a failure.
 for step in "${steps[@]}"; do
-  counted=$((total_passed + total_failed)) failed_before=$total_failed
+  counted=$((total_passed + total_failed + total_skipped)) failed_before=$total_failed
   if ! "step_$step"; then
     status=1
     results+=("$step: FAILED")
     ((total_failed > failed_before)) || total_failed=$((total_failed + 1))
-  elif ((total_passed + total_failed == counted)); then
+  elif ((total_passed + total_failed + total_skipped == counted)); then
     total_passed=$((total_passed + 1))
   fi
 done
 
 log "summary ($(($(date +%s) - start)) s)"
 printf '%s\n' "${results[@]}"
-echo "summary: $total_passed passed, $total_failed failed"
+echo "summary: $total_passed passed, $total_failed failed, $total_skipped skipped"
 exit $status

@@ -16,8 +16,8 @@
 namespace zarn {
 namespace util {
 
-// The lookups are inlined whole into each operation, so that a call costs
-// what the same work written in the caller costs.
+// The lookups are inlined whole into each operation: a call adds to the
+// work itself only the call into the shared library.
 #if defined(__GNUC__)
 #define ZARN_UTIL_FLATTEN __attribute__((flatten))
 #else

@@ -6,9 +6,9 @@
 // hold it to). Three implementations of it, each doing the same operations
 // on the same operands, so each gives the same bits:
 //   - x86 with SSE2: hand-scheduled packed code, 55 to 59 instructions a call
-//     on x86-64, where gcc and clang make 62 to 69 of the same steps written
-//     with intrinsics and 74 to 81 of plain code, since SSE2's two-operand
-//     instructions lead them to copy registers they need not copy;
+//     on x86-64, where the compilers make 74 to 81 of the plain code below,
+//     since SSE2's two-operand instructions lead them to copy registers they
+//     need not copy;
 //   - 32-bit ARM with NEON's 32 double registers: VFP code that loads the
 //     pose in one or two blocks and builds the whole matrix in the registers
 //     of one block store (vstm), where the compilers' straight-line code

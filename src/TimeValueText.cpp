@@ -1,7 +1,8 @@
 // Time values as text: decimal seconds ("-1.500000") and RFC 3339 UTC
 // stamps, written and read, with the proleptic Gregorian calendar they need.
-// The functions normalise what they are given first, as the arithmetic in
-// zarn/util/internal/TimeArithmetic.h does.
+// The writers take a value that is not normal as its normal form, by the
+// arithmetic of zarn/util/internal/TimeArithmetic.h; the readers store the
+// normal form of what they read.
 
 #include <zarn/util/TimeValueC.h>
 #include <zarn/util/internal/TimeArithmetic.h>

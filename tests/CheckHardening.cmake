@@ -72,7 +72,9 @@ if("-fcf-protection" IN_LIST APPLIED)
   expect("control-flow protection (endbr at the entry of zarnTimeValueSum)" cet)
 endif()
 if(FORTIFY AND CONFIG MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
-  string(REGEX MATCH "UND[^\n]* __[a-z]+_chk" fortify "${symbols}")
+  # A checked call such as __memcpy_chk, not the stack protector's
+  # __stack_chk_fail, which the canaries bring without _FORTIFY_SOURCE.
+  string(REGEX MATCH "UND[^\n]* __[a-z0-9]+_chk([@ \n]|$)" fortify "${symbols}")
   expect("checked C library calls (__*_chk)" fortify)
 endif()
 # Every supported target takes these.

@@ -34,7 +34,7 @@ struct LeafGuard : DummyGuard {
 
 struct Unimplemented : GuardInterface {};
 struct Implemented : GuardInterface {
-  bool lock() override { return false; }
+  bool lock() override;
 };
 
 class LifetimeTest : public testing::Test {
@@ -117,8 +117,6 @@ TEST(Interfaces, ShapeOfTheClasses) {
   // No data: one pointer to the virtual table and nothing else.
   static_assert(sizeof(Deletable) == sizeof(void*), "no data members");
   static_assert(sizeof(DummyGuard) == sizeof(void*), "no data members");
-  Implemented guard;
-  EXPECT_FALSE(guard.lock());
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -23,28 +22,9 @@ TEST(MessageKeys, SystemSenderIsZarn) {
   EXPECT_STREQ(keys::systemSender(), "ZARN");
 }
 
-TEST(MessageKeys, RoutingDataIsAFourLabelReverseDomainKey) {
+TEST(MessageKeys, RoutingDataIsTheFrameworksKey) {
   ASSERT_NE(keys::routingData(), nullptr);
-  const std::string key = keys::routingData();
-  EXPECT_EQ(key, "org.zarn.system.routingdata");
-
-  const std::string suffix = ".system.routingdata";
-  ASSERT_GT(key.size(), suffix.size());
-  EXPECT_EQ(key.compare(key.size() - suffix.size(), suffix.size(), suffix), 0);
-  int labels = 1;
-  bool labelEmpty = true;
-  for (char c : key) {
-    if (c == '.') {
-      EXPECT_FALSE(labelEmpty) << "empty label in " << key;
-      ++labels;
-      labelEmpty = true;
-    } else {
-      EXPECT_TRUE(c >= 'a' && c <= 'z') << "unexpected character in " << key;
-      labelEmpty = false;
-    }
-  }
-  EXPECT_FALSE(labelEmpty);
-  EXPECT_EQ(labels, 4);
+  EXPECT_STREQ(keys::routingData(), "org.zarn.system.routingdata");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/TimeModel.h"
+#include "support/TimeValueRecords.h"
 
 namespace {
 
@@ -27,20 +28,7 @@ constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t k2p32 = std::int64_t{1} << 32;
 
-ZarnTimeValue tv(std::int64_t s, std::int32_t us) { return ZarnTimeValue{s, us}; }
-
-}  // namespace
-
-// Found by argument-dependent lookup from GoogleTest's assertions.
-inline bool operator==(const ZarnTimeValue& a, const ZarnTimeValue& b) {
-  return a.seconds == b.seconds && a.microseconds == b.microseconds;
-}
-
-void PrintTo(const ZarnTimeValue& v, std::ostream* os) {
-  *os << "{" << v.seconds << " s, " << v.microseconds << " us}";
-}
-
-namespace {
+using zarn_test::tv;
 
 struct NormalizeCase {
   ZarnTimeValue before;

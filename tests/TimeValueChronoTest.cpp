@@ -19,6 +19,7 @@
 #include <type_traits>
 
 #include "support/ChronoOracle.h"
+#include "support/TimeValueRecords.h"
 
 namespace {
 
@@ -29,9 +30,7 @@ using zarn::util::TimeValue;
 constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
 
-std::string show(const ZarnTimeValue& v) {
-  return "{" + std::to_string(v.seconds) + ", " + std::to_string(v.microseconds) + "}";
-}
+using zarn_test::show;
 
 template <class Rep, class Period>
 std::string describe(duration<Rep, Period> d) {

@@ -42,7 +42,7 @@ TEST(TimeValueClass, ConstructionNormalises) {
   EXPECT_EQ(c.microseconds, 500000);
 }
 
-TEST(TimeValueClass, ArithmeticAndComparisonFollowTheCFunctions) {
+TEST(TimeValueClass, ArithmeticAndComparisonExamples) {
   const TimeValue a(1, 500000), b(2, 600000);
   expectFields(a + b, 4, 100000);
   expectFields(a - b, -1, -100000);
@@ -54,8 +54,16 @@ TEST(TimeValueClass, ArithmeticAndComparisonFollowTheCFunctions) {
   c += b;
   c -= a;
   EXPECT_EQ(c, b);
-  EXPECT_TRUE(a < b && a <= b && b > a && b >= a && a != b && a <= a && a >= a);
-  EXPECT_FALSE(a < a || a > a || a == b);
+  EXPECT_LT(a, b);
+  EXPECT_LE(a, b);
+  EXPECT_GT(b, a);
+  EXPECT_GE(b, a);
+  EXPECT_NE(a, b);
+  EXPECT_LE(a, a);
+  EXPECT_GE(a, a);
+  EXPECT_FALSE(a < a);
+  EXPECT_FALSE(a > a);
+  EXPECT_FALSE(a == b);
   EXPECT_LT(TimeValue(0, -1), TimeValue(0, 0));
   EXPECT_LT(TimeValue(-1, -1), TimeValue(-1, 0));
 }

@@ -10,19 +10,16 @@
 #include <random>
 #include <string>
 
+#include "support/TimeValueRecords.h"
+
 namespace {
+
+using zarn_test::show;
+using zarn_test::tv;
 
 constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
 constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
-
-ZarnTimeValue tv(std::int64_t s, std::int32_t us) { return ZarnTimeValue{s, us}; }
-bool same(const ZarnTimeValue& a, const ZarnTimeValue& b) {
-  return a.seconds == b.seconds && a.microseconds == b.microseconds;
-}
-std::string show(const ZarnTimeValue& v) {
-  return "{" + std::to_string(v.seconds) + ", " + std::to_string(v.microseconds) + "}";
-}
 
 std::string format(const ZarnTimeValue& v) {
   char text[ZARN_TIME_VALUE_TEXT_SIZE];
@@ -56,7 +53,7 @@ TEST(TimeValueFormat, Table) {
   for (const auto& c : cases) {
     const ZarnTimeValue before = c.value;
     EXPECT_EQ(format(c.value), c.text);
-    EXPECT_TRUE(same(c.value, before));
+    EXPECT_EQ(c.value, before);
   }
 }
 
@@ -93,7 +90,7 @@ TEST(TimeValueParse, AcceptedTexts) {
   for (const auto& c : cases) {
     ZarnTimeValue v = tv(99, 99);
     EXPECT_EQ(zarnTimeValueParse(&v, c.text), 0) << c.text;
-    EXPECT_TRUE(same(v, c.value)) << c.text << " gave " << show(v);
+    EXPECT_EQ(v, c.value) << c.text << " gave " << show(v);
   }
 }
 
@@ -123,12 +120,12 @@ TEST(TimeValueParse, RefusedTextsLeaveTheRecordUnchanged) {
   for (const char* text : cases) {
     ZarnTimeValue v = tv(99, 99);
     EXPECT_EQ(zarnTimeValueParse(&v, text), 1) << '"' << text << '"';
-    EXPECT_TRUE(same(v, tv(99, 99))) << '"' << text << '"';
+    EXPECT_EQ(v, tv(99, 99)) << '"' << text << '"';
   }
   ZarnTimeValue v = tv(99, 99);
   EXPECT_EQ(zarnTimeValueParse(&v, nullptr), 1);
   EXPECT_EQ(zarnTimeValueParse(nullptr, "1"), 1);
-  EXPECT_TRUE(same(v, tv(99, 99)));
+  EXPECT_EQ(v, tv(99, 99));
 }
 
 // Random normal values, biased toward the edges, through both text forms.
@@ -144,7 +141,7 @@ TEST(TimeValueText, RoundTripsOfRandomValues) {
     const ZarnTimeValue v = tv(s, us);
     ZarnTimeValue back = tv(99, 99);
     ASSERT_EQ(zarnTimeValueParse(&back, format(v).c_str()), 0) << show(v);
-    ASSERT_TRUE(same(back, v)) << show(v) << " came back as " << show(back);
+    ASSERT_EQ(back, v) << show(v) << " came back as " << show(back);
 
     const ZarnTimeValue stamp =
         tv(firstUtc + static_cast<std::int64_t>(rng() % (endUtc - firstUtc)),
@@ -154,7 +151,7 @@ TEST(TimeValueText, RoundTripsOfRandomValues) {
     back = tv(99, 99);
     const std::string text = formatUtc(stamp);
     ASSERT_EQ(zarnTimeValueParseUtc(&back, text.c_str()), 0) << text;
-    ASSERT_TRUE(same(back, normal)) << text << " came back as " << show(back);
+    ASSERT_EQ(back, normal) << text << " came back as " << show(back);
   }
 }
 
@@ -247,7 +244,7 @@ TEST(TimeValueParseUtc, AcceptedTexts) {
   for (const auto& c : cases) {
     ZarnTimeValue v = tv(99, 99);
     EXPECT_EQ(zarnTimeValueParseUtc(&v, c.text), 0) << c.text;
-    EXPECT_TRUE(same(v, c.stamp)) << c.text << " gave " << show(v);
+    EXPECT_EQ(v, c.stamp) << c.text << " gave " << show(v);
   }
 }
 
@@ -258,12 +255,12 @@ TEST(TimeValueParseUtc, LongFractionsAreReadAndDropped) {
     const std::string text = "2000-01-01T00:00:00." + std::string(digits, '9') + "+00:30";
     ZarnTimeValue v = tv(99, 99);
     ASSERT_EQ(zarnTimeValueParseUtc(&v, text.c_str()), 0) << digits << " digits";
-    EXPECT_TRUE(same(v, tv(946684800 - 1800, 999999))) << show(v);
+    EXPECT_EQ(v, tv(946684800 - 1800, 999999)) << show(v);
   }
   ZarnTimeValue v = tv(99, 99);
   const std::string trailing = "2000-01-01T00:00:00." + std::string(1000, '0') + "x";
   EXPECT_EQ(zarnTimeValueParseUtc(&v, trailing.c_str()), 1);
-  EXPECT_TRUE(same(v, tv(99, 99)));
+  EXPECT_EQ(v, tv(99, 99));
 }
 
 TEST(TimeValueParseUtc, RefusedTextsLeaveTheRecordUnchanged) {
@@ -309,7 +306,7 @@ TEST(TimeValueParseUtc, RefusedTextsLeaveTheRecordUnchanged) {
   for (const char* text : cases) {
     ZarnTimeValue v = tv(99, 99);
     EXPECT_EQ(zarnTimeValueParseUtc(&v, text), 1) << '"' << text << '"';
-    EXPECT_TRUE(same(v, tv(99, 99))) << '"' << text << '"';
+    EXPECT_EQ(v, tv(99, 99)) << '"' << text << '"';
   }
   ZarnTimeValue v = tv(99, 99);
   EXPECT_EQ(zarnTimeValueParseUtc(&v, nullptr), 1);
@@ -389,7 +386,7 @@ TEST(TimeValueTimespec, FromTimespecTruncatesCarriesAndNormalises) {
     in.tv_nsec = static_cast<decltype(in.tv_nsec)>(nsec);
     ZarnTimeValue v = tv(99, 99);
     zarnStructTimespecToTimeValue(&v, &in);
-    EXPECT_TRUE(same(v, expected)) << sec << " s, " << nsec << " ns gave " << show(v);
+    EXPECT_EQ(v, expected) << sec << " s, " << nsec << " ns gave " << show(v);
   };
   for (const auto& c : cases) check(c.sec, c.nsec, c.expected);
   if (sizeof(timespec::tv_nsec) == 8) {

@@ -3,24 +3,18 @@
  * @brief Symbol visibility for zarnUtil's public interface.
  *
  * The library is built with hidden visibility; only declarations marked
- * with ::ZARN_UTIL_API are exported. This header is valid C and C++.
+ * with ::ZARN_UTIL_API are exported. It is built for ELF platforms only
+ * (Linux, Android), with gcc or clang. This header is valid C and C++.
  */
 #ifndef ZARN_UTIL_EXPORT_H
 #define ZARN_UTIL_EXPORT_H
 
 /**
  * @def ZARN_UTIL_API
- * Marks a function or class as part of the exported interface. While the
- * library itself is compiled (ZARN_UTIL_BUILDING defined) it exports the
- * name; for callers it imports it.
+ * Marks a function or class as part of the exported interface: default
+ * visibility, the same for the library and for its callers.
  */
-#if defined(_WIN32) || defined(__CYGWIN__)
-#if defined(ZARN_UTIL_BUILDING)
-#define ZARN_UTIL_API __declspec(dllexport)
-#else
-#define ZARN_UTIL_API __declspec(dllimport)
-#endif
-#elif defined(__GNUC__) || defined(__clang__)
+#if defined(__GNUC__) || defined(__clang__)
 #define ZARN_UTIL_API __attribute__((visibility("default")))
 #else
 #define ZARN_UTIL_API
@@ -34,7 +28,7 @@
  * shared object exports it and two built against different releases never
  * share one copy.
  */
-#if (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32) && !defined(__CYGWIN__)
+#if defined(__GNUC__) || defined(__clang__)
 #define ZARN_UTIL_HIDDEN __attribute__((visibility("hidden")))
 #else
 #define ZARN_UTIL_HIDDEN

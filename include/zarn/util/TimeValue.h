@@ -85,56 +85,62 @@ class TimeValue {
   }
 
   /** Adds @p other, as zarnTimeValueSum(). */
-  ZARN_UTIL_ALWAYS_INLINE TimeValue& operator+=(const TimeValue& other) noexcept {
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE TimeValue& operator+=(const TimeValue& other) noexcept {
     internal::sumInto<true>(&value_, value_, other.value_);
     return *this;
   }
   /** Subtracts @p other, as zarnTimeValueDifference(). */
-  ZARN_UTIL_ALWAYS_INLINE TimeValue& operator-=(const TimeValue& other) noexcept {
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE TimeValue& operator-=(const TimeValue& other) noexcept {
     internal::differenceInto<true>(&value_, value_, other.value_);
     return *this;
   }
   /** The sum, as zarnTimeValueSum(). */
-  ZARN_UTIL_ALWAYS_INLINE friend TimeValue operator+(const TimeValue& a,
-                                                     const TimeValue& b) noexcept {
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend TimeValue operator+(const TimeValue& a,
+                                                              const TimeValue& b) noexcept {
     ZarnTimeValue v;  // written whole by sumInto
     internal::sumInto<true>(&v, a.value_, b.value_);
     return TimeValue(v, Normal());
   }
   /** The difference, as zarnTimeValueDifference(). */
-  ZARN_UTIL_ALWAYS_INLINE friend TimeValue operator-(const TimeValue& a,
-                                                     const TimeValue& b) noexcept {
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend TimeValue operator-(const TimeValue& a,
+                                                              const TimeValue& b) noexcept {
     ZarnTimeValue v;  // written whole by differenceInto
     internal::differenceInto<true>(&v, a.value_, b.value_);
     return TimeValue(v, Normal());
   }
   /** Zero minus @p a; the negation of {INT64_MIN, 0} wraps to itself. */
-  ZARN_UTIL_ALWAYS_INLINE friend TimeValue operator-(const TimeValue& a) noexcept {
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend TimeValue operator-(const TimeValue& a) noexcept {
     return TimeValue() - a;
   }
 
   /** Equal fields, which for normal forms is equal time. */
-  ZARN_UTIL_ALWAYS_INLINE friend bool operator==(const TimeValue& a, const TimeValue& b) noexcept {
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend bool operator==(const TimeValue& a,
+                                                          const TimeValue& b) noexcept {
     return internal::equal(a.value_, b.value_);
   }
   /** Not operator==. */
-  ZARN_UTIL_ALWAYS_INLINE friend bool operator!=(const TimeValue& a, const TimeValue& b) noexcept {
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend bool operator!=(const TimeValue& a,
+                                                          const TimeValue& b) noexcept {
     return !(a == b);
   }
   /** Earlier (or shorter). */
-  ZARN_UTIL_ALWAYS_INLINE friend bool operator<(const TimeValue& a, const TimeValue& b) noexcept {
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend bool operator<(const TimeValue& a,
+                                                         const TimeValue& b) noexcept {
     return internal::less(a.value_, b.value_);
   }
   /** Not later. */
-  ZARN_UTIL_ALWAYS_INLINE friend bool operator<=(const TimeValue& a, const TimeValue& b) noexcept {
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend bool operator<=(const TimeValue& a,
+                                                          const TimeValue& b) noexcept {
     return !(b < a);
   }
   /** Later (or longer). */
-  ZARN_UTIL_ALWAYS_INLINE friend bool operator>(const TimeValue& a, const TimeValue& b) noexcept {
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend bool operator>(const TimeValue& a,
+                                                         const TimeValue& b) noexcept {
     return b < a;
   }
   /** Not earlier. */
-  ZARN_UTIL_ALWAYS_INLINE friend bool operator>=(const TimeValue& a, const TimeValue& b) noexcept {
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend bool operator>=(const TimeValue& a,
+                                                          const TimeValue& b) noexcept {
     return !(a < b);
   }
 

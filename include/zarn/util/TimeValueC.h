@@ -14,16 +14,21 @@
  * zarnTimeValueCmp() and zarnTimeValueToStructTimeval() use their input as
  * it stands.
  *
- * **Wrapping.** No function tests ranges and none has undefined behaviour
- * for any input. The field arithmetic of a sum or difference wraps, modulo
+ * **Wrapping.** No function tests ranges, and no value of a field gives
+ * undefined behaviour (the pointers must still be valid: see the caller's
+ * duties below). The field arithmetic of a sum or difference wraps, modulo
  * 2^64 for `seconds` and 2^32 for `microseconds` (two's complement). The
  * normalisation that follows divides the microseconds by 1000000
  * (truncating), adds the quotient to the seconds (again modulo 2^64), then
  * moves at most one second so that the microseconds take the sign of the
  * seconds as they then stand. So every value written is in normal form, and
- * it stands for the exact result modulo 2^64 seconds; when the exact result
- * lies within +-(2^63 - 1) s, it is the exact result. {INT64_MAX, 1000000} normalises to
- * {INT64_MIN, 0} and {INT64_MAX, 1500000} to {INT64_MIN + 1, -500000}. Nothing traps.
+ * it stands for the fields as they wrapped, modulo 2^64 seconds: for
+ * operands whose microseconds sum (or differ) within 32 bits, as normalised
+ * operands always do, that is the exact result modulo 2^64 seconds, and
+ * the exact result itself when it lies within +-(2^63 - 1) s. Otherwise the
+ * microseconds wrap modulo 2^32 first: {0, 2147483647} + {0, 1} gives
+ * {-2147, -483648}. {INT64_MAX, 1000000} normalises to {INT64_MIN, 0} and
+ * {INT64_MAX, 1500000} to {INT64_MIN + 1, -500000}. Nothing traps.
  *
  * **Caller's duties.** The arithmetic, conversion and clock functions report
  * no failure and test no pointer: every argument must point to a valid

@@ -85,15 +85,15 @@ ZARN_UTIL_COLD inline void normalizeSlowly(ZarnTimeValue* out, std::int32_t micr
 // where the body has grown past their threshold (clang). For the fast paths
 // here and TimeValue's operators.
 #if defined(__GNUC__)
-#define ZARN_UTIL_ALWAYS_INLINE __attribute__((always_inline))
+#define ZARN_UTIL_INTERNAL_ALWAYS_INLINE __attribute__((always_inline))
 #else
-#define ZARN_UTIL_ALWAYS_INLINE
+#define ZARN_UTIL_INTERNAL_ALWAYS_INLINE
 #endif
 
 // 1e6. 32-bit ARM builds a constant in two instructions; there the value is
 // hidden from the optimiser, so that it is built once and every test
 // compares with it, rather than with 1e6 - 1, 2e6 - 1 and their negatives.
-ZARN_UTIL_ALWAYS_INLINE inline std::int32_t microsPerSecondOnce() {
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline std::int32_t microsPerSecondOnce() {
   std::int32_t k = kMicrosPerSecond;
 #if defined(__GNUC__) && defined(__arm__)
   __asm__("" : "+r"(k));
@@ -104,7 +104,8 @@ ZARN_UTIL_ALWAYS_INLINE inline std::int32_t microsPerSecondOnce() {
 // Whether the signs of the seconds and the microseconds differ, zero
 // counting as positive. A 32-bit target keeps the seconds in two registers,
 // and their sign is the high word's.
-ZARN_UTIL_ALWAYS_INLINE inline bool signsDiffer(std::int64_t seconds, std::int32_t micros) {
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline bool signsDiffer(std::int64_t seconds,
+                                                         std::int32_t micros) {
 #if UINTPTR_MAX == 0xffffffffu
   return (static_cast<std::int32_t>(static_cast<std::uint64_t>(seconds) >> 32) ^ micros) < 0;
 #else
@@ -118,7 +119,7 @@ ZARN_UTIL_ALWAYS_INLINE inline bool signsDiffer(std::int64_t seconds, std::int32
 // path below lets through for fields of any value (2^22).
 const std::uint32_t kMillionsInBound = 8996065;
 const std::uint32_t kRangeOfMillionsIn = std::uint32_t{1} << 22;
-ZARN_UTIL_ALWAYS_INLINE inline std::uint32_t millionsIn(std::uint32_t x) {
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline std::uint32_t millionsIn(std::uint32_t x) {
   return static_cast<std::uint32_t>((std::uint64_t{x} * 4398047u) >> 42);
 }
 
@@ -132,8 +133,8 @@ ZARN_UTIL_ALWAYS_INLINE inline std::uint32_t millionsIn(std::uint32_t x) {
 // or more goes to normalizeAny(). kOperandsNormal: the fields are the sum or
 // difference of two normal values, so |micros| < 2e6, and no call is left.
 template <bool kOperandsNormal>
-ZARN_UTIL_ALWAYS_INLINE inline void normalizeInto(ZarnTimeValue* out, std::int64_t seconds,
-                                                  std::int32_t micros) {
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizeInto(ZarnTimeValue* out, std::int64_t seconds,
+                                                           std::int32_t micros) {
   const std::int32_t k = microsPerSecondOnce();
 #if !defined(__arm__)
   // The common case first, without a branch that depends on the values:
@@ -266,14 +267,15 @@ inline bool surelyNormal(std::int64_t seconds, std::int32_t micros) {
 // normalised; out may be a or b, whose fields are read before it is written.
 // kOperandsNormal: both operands are known to be in normal form.
 template <bool kOperandsNormal>
-ZARN_UTIL_ALWAYS_INLINE inline void sumInto(ZarnTimeValue* out, const ZarnTimeValue& a,
-                                            const ZarnTimeValue& b) {
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void sumInto(ZarnTimeValue* out, const ZarnTimeValue& a,
+                                                     const ZarnTimeValue& b) {
   normalizeInto<kOperandsNormal>(out, wrapAdd64(a.seconds, b.seconds),
                                  wrapAdd32(a.microseconds, b.microseconds));
 }
 template <bool kOperandsNormal>
-ZARN_UTIL_ALWAYS_INLINE inline void differenceInto(ZarnTimeValue* out, const ZarnTimeValue& a,
-                                                   const ZarnTimeValue& b) {
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void differenceInto(ZarnTimeValue* out,
+                                                            const ZarnTimeValue& a,
+                                                            const ZarnTimeValue& b) {
   normalizeInto<kOperandsNormal>(out, wrapSub64(a.seconds, b.seconds),
                                  wrapSub32(a.microseconds, b.microseconds));
 }

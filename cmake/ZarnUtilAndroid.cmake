@@ -12,6 +12,31 @@
 #   - below API level 23, DT_HASH beside DT_GNU_HASH, as the NDK's clang
 #     links there (loaders before Android 6.0 read only DT_HASH).
 
+# The NDK's major version into OUT: from VERSION (CMAKE_ANDROID_NDK_VERSION,
+# "28.0.13004108"), else from the Pkg.Revision of the first of the NDK
+# folders given that has a source.properties; empty if neither gives one.
+function(zarn_util_ndk_major out version)
+  string(REGEX MATCH "^[0-9]+" major "${version}")
+  if(NOT major)
+    foreach(dir IN LISTS ARGN)
+      if(dir AND EXISTS "${dir}/source.properties")
+        file(STRINGS "${dir}/source.properties" revision REGEX "^Pkg\\.Revision *=")
+        string(REGEX MATCH "= *([0-9]+)" _ "${revision}")
+        set(major "${CMAKE_MATCH_1}")
+        break()
+      endif()
+    endforeach()
+  endif()
+  set(${out} "${major}" PARENT_SCOPE)
+endfunction()
+# In script mode, for tests: cmake -DNDK=DIR [-DVERSION=V] -P ZarnUtilAndroid.cmake
+# prints the major version.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  zarn_util_ndk_major(major "${VERSION}" "${NDK}")
+  message("${major}")
+  return()
+endif()
+
 set(ZARN_UTIL_ANDROID_TARGET_ABI "")
 set(ZARN_UTIL_ANDROID_ABI_JSON "")
 if(ANDROID)
@@ -19,17 +44,7 @@ if(ANDROID)
   if(NOT ZARN_UTIL_ANDROID_TARGET_ABI)
     set(ZARN_UTIL_ANDROID_TARGET_ABI "${ANDROID_ABI}")
   endif()
-  string(REGEX MATCH "^[0-9]+" zarn_ndk "${CMAKE_ANDROID_NDK_VERSION}")
-  if(NOT zarn_ndk)
-    foreach(dir "${CMAKE_ANDROID_NDK}" "${ANDROID_NDK}")
-      if(dir AND EXISTS "${dir}/source.properties")
-        file(STRINGS "${dir}/source.properties" zarn_revision REGEX "^Pkg\\.Revision *=")
-        string(REGEX MATCH "= *([0-9]+)" _ "${zarn_revision}")
-        set(zarn_ndk "${CMAKE_MATCH_1}")
-        break()
-      endif()
-    endforeach()
-  endif()
+  zarn_util_ndk_major(zarn_ndk "${CMAKE_ANDROID_NDK_VERSION}" "${CMAKE_ANDROID_NDK}" "${ANDROID_NDK}")
   set(zarn_stl "${ANDROID_STL}")
   if(NOT zarn_stl)
     set(zarn_stl "${CMAKE_ANDROID_STL_TYPE}")

@@ -80,6 +80,15 @@ refused_packing "a missing ABI" "$x86/libzarnUtil.so" "rm $x86/libzarnUtil.so*"
 refused_packing "an install without abi.json" "$arm/zarnUtil/abi.json" "rm $arm/zarnUtil/abi.json"
 refused_packing "a library built against c++_static" "$arm/zarnUtil/abi.json" \
   "sed -i 's/c++_shared/c++_static/' $arm/zarnUtil/abi.json"
+refused_packing "a library built against no STL" "$arm/zarnUtil/abi.json" \
+  "sed -i 's/c++_shared/none/' $arm/zarnUtil/abi.json"
+refused_packing "ABIs built with different NDKs" "$x64/zarnUtil/abi.json" \
+  "sed -i 's/\"ndk\": [0-9]*/\"ndk\": 27/' $x64/zarnUtil/abi.json"
+refused_packing "an abi.json that names another ABI" "$arm64/zarnUtil/abi.json" \
+  "sed -i 's/\"abi\": \"arm64-v8a\"/\"abi\": \"x86_64\"/' $arm64/zarnUtil/abi.json"
+stub "$work/stubs/4k-x64/libzarnUtil.so" x86_64-linux-gnu libzarnUtil.so -Wl,-z,max-page-size=4096
+refused_packing "4 KB pages on x86_64" "$x64/libzarnUtil.so" \
+  "cp $work/stubs/4k-x64/libzarnUtil.so $x64/libzarnUtil.so"
 refused_packing "an API level below 21" "$x86/zarnUtil/abi.json" \
   "sed -i 's/\"api\": [0-9]*/\"api\": 19/' $x86/zarnUtil/abi.json"
 stub "$work/stubs/nohash/libzarnUtil.so" i686-linux-gnu libzarnUtil.so -Wl,--hash-style=gnu
@@ -145,6 +154,16 @@ failed_check "a library in the wrong folder" "$lib.x86/libzarnUtil.so" \
   "mkdir $lib.x86/lib && mv $lib.x86/libzarnUtil.so $lib.x86/lib/"
 failed_check "a second copy in jni/" jni/x86/libzarnUtil.so \
   "mkdir -p jni/x86 && cp $lib.x86/libzarnUtil.so jni/x86/"
+failed_check "a library built against c++_static" "$lib.x86/abi.json" \
+  "sed -i 's/c++_shared/c++_static/' $lib.x86/abi.json"
+failed_check "ABIs of different API levels" "$lib.arm64-v8a/abi.json" \
+  "sed -i 's/\"api\": [0-9]*/\"api\": 24/' $lib.arm64-v8a/abi.json"
+failed_check "a header that warns" "$module/include/zarn/util/Deletable.h" \
+  "sed -i '0,/^namespace zarn {/s//inline int zarnWarns(int x) { int unused; return x; }\nnamespace zarn {/' $module/include/zarn/util/Deletable.h"
+failed_check "a C header that is C++ only" "$module/include/zarn/util/TimeValueC.h" \
+  "sed -i '0,/^#ifdef __cplusplus/s//namespace zarn_cxx_only {}\n#ifdef __cplusplus/' $module/include/zarn/util/TimeValueC.h"
+failed_check "a folder for an ABI not asked for" "$module/libs" \
+  "cp -R $lib.x86 $lib.riscv64"
 
 if ((failures)); then
   echo "$failures faults not refused as they should be" >&2

@@ -60,7 +60,7 @@ char* putDecimal(char* p, std::uint64_t v) {
 }
 
 // Copies the text built in a local buffer out, NUL included, if it fits.
-int emit(char* text, std::size_t size, const char* built, const char* end) {
+int copyOutIfItFits(char* text, std::size_t size, const char* built, const char* end) {
   const auto length = static_cast<std::size_t>(end - built);
   if (size <= length) return 1;
   std::memcpy(text, built, length);
@@ -161,7 +161,7 @@ int zarnTimeValueFormat(char* text, size_t size, const ZarnTimeValue* value) {
   p = putDecimal(p, whole);
   *p++ = '.';
   p = putSix(p, fraction);
-  return emit(text, size, built.data(), p);
+  return copyOutIfItFits(text, size, built.data(), p);
 }
 
 int zarnTimeValueParse(ZarnTimeValue* value, const char* text) {
@@ -227,7 +227,7 @@ int zarnTimeValueFormatUtc(char* text, size_t size, const ZarnTimeValue* stamp) 
   *p++ = '.';
   p = putSix(p, static_cast<std::uint32_t>(micros));
   *p++ = 'Z';
-  return emit(text, size, built.data(), p);
+  return copyOutIfItFits(text, size, built.data(), p);
 }
 
 int zarnTimeValueParseUtc(ZarnTimeValue* stamp, const char* text) {

@@ -40,7 +40,7 @@ template <typename Keys>
 class AnyMapOverloads : public testing::Test {
  protected:
   // The key as this overload takes it; the string stays alive in the caller.
-  static auto k(const std::string& s) { return Keys::key(s); }
+  static auto asKey(const std::string& s) { return Keys::key(s); }
   AnyMap map_;
 };
 
@@ -51,149 +51,149 @@ int intOf(const boost::any& a) { return boost::any_cast<int>(a); }
 
 TYPED_TEST(AnyMapOverloads, SetThenContainsAndGet) {
   const std::string a = "alpha", b = "beta";
-  this->map_.set(this->k(a), 7);
-  EXPECT_TRUE(this->map_.contains(this->k(a)));
-  EXPECT_FALSE(this->map_.contains(this->k(b)));
-  EXPECT_EQ(intOf(this->map_.get(this->k(a))), 7);
+  this->map_.set(this->asKey(a), 7);
+  EXPECT_TRUE(this->map_.contains(this->asKey(a)));
+  EXPECT_FALSE(this->map_.contains(this->asKey(b)));
+  EXPECT_EQ(intOf(this->map_.get(this->asKey(a))), 7);
 }
 
 TYPED_TEST(AnyMapOverloads, SetKeepsTheFirstValue) {
   const std::string a = "alpha";
-  this->map_.set(this->k(a), 1);
-  this->map_.set(this->k(a), std::string("second"));
-  EXPECT_EQ(intOf(this->map_.get(this->k(a))), 1);
-  this->map_.erase(this->k(a));
-  EXPECT_FALSE(this->map_.contains(this->k(a)));  // there was one entry only
+  this->map_.set(this->asKey(a), 1);
+  this->map_.set(this->asKey(a), std::string("second"));
+  EXPECT_EQ(intOf(this->map_.get(this->asKey(a))), 1);
+  this->map_.erase(this->asKey(a));
+  EXPECT_FALSE(this->map_.contains(this->asKey(a)));  // there was one entry only
 }
 
 TYPED_TEST(AnyMapOverloads, EraseThenSetReplaces) {
   const std::string a = "alpha";
-  this->map_.set(this->k(a), 1);
-  this->map_.erase(this->k(a));
-  this->map_.set(this->k(a), 2);
-  EXPECT_EQ(intOf(this->map_.get(this->k(a))), 2);
+  this->map_.set(this->asKey(a), 1);
+  this->map_.erase(this->asKey(a));
+  this->map_.set(this->asKey(a), 2);
+  EXPECT_EQ(intOf(this->map_.get(this->asKey(a))), 2);
 }
 
 TYPED_TEST(AnyMapOverloads, GetOfAnAbsentKeyIsEmptyAndAddsNothing) {
   const std::string a = "alpha";
-  EXPECT_TRUE(this->map_.get(this->k(a)).empty());
-  EXPECT_FALSE(this->map_.contains(this->k(a)));
+  EXPECT_TRUE(this->map_.get(this->asKey(a)).empty());
+  EXPECT_FALSE(this->map_.contains(this->asKey(a)));
 }
 
 TYPED_TEST(AnyMapOverloads, AnEmptyValueIsStoredLikeAnyOther) {
   const std::string a = "alpha";
-  this->map_.set(this->k(a), boost::any());
-  EXPECT_TRUE(this->map_.contains(this->k(a)));
-  EXPECT_TRUE(this->map_.get(this->k(a)).empty());
-  this->map_.set(this->k(a), 5);
-  EXPECT_TRUE(this->map_.get(this->k(a)).empty());
+  this->map_.set(this->asKey(a), boost::any());
+  EXPECT_TRUE(this->map_.contains(this->asKey(a)));
+  EXPECT_TRUE(this->map_.get(this->asKey(a)).empty());
+  this->map_.set(this->asKey(a), 5);
+  EXPECT_TRUE(this->map_.get(this->asKey(a)).empty());
 }
 
 TYPED_TEST(AnyMapOverloads, EraseOfAnAbsentKeyChangesNothing) {
   const std::string a = "alpha", b = "beta";
-  this->map_.erase(this->k(a));  // empty map
-  this->map_.set(this->k(b), 2);
-  this->map_.erase(this->k(a));
-  EXPECT_EQ(intOf(this->map_.get(this->k(b))), 2);
+  this->map_.erase(this->asKey(a));  // empty map
+  this->map_.set(this->asKey(b), 2);
+  this->map_.erase(this->asKey(a));
+  EXPECT_EQ(intOf(this->map_.get(this->asKey(b))), 2);
 }
 
 TYPED_TEST(AnyMapOverloads, EraseLeavesEveryOtherKeyAlone) {
   const std::string keys[] = {"", "ab", "abc", "abcd", "abd", "b", "ABC"};
-  for (int i = 0; i < 7; ++i) this->map_.set(this->k(keys[i]), i);
-  this->map_.erase(this->k(keys[2]));
+  for (int i = 0; i < 7; ++i) this->map_.set(this->asKey(keys[i]), i);
+  this->map_.erase(this->asKey(keys[2]));
   for (int i = 0; i < 7; ++i) {
-    EXPECT_EQ(this->map_.contains(this->k(keys[i])), i != 2) << "'" << keys[i] << "'";
+    EXPECT_EQ(this->map_.contains(this->asKey(keys[i])), i != 2) << "'" << keys[i] << "'";
     if (i != 2) {
-      EXPECT_EQ(intOf(this->map_.get(this->k(keys[i]))), i) << "'" << keys[i] << "'";
+      EXPECT_EQ(intOf(this->map_.get(this->asKey(keys[i]))), i) << "'" << keys[i] << "'";
     }
   }
 }
 
 TYPED_TEST(AnyMapOverloads, TheEmptyKeyAndLetterCaseAreDistinct) {
   const std::string empty, lower = "key", upper = "KEY";
-  this->map_.set(this->k(empty), 0);
-  this->map_.set(this->k(lower), 1);
-  this->map_.set(this->k(upper), 2);
-  EXPECT_EQ(intOf(this->map_.get(this->k(empty))), 0);
-  EXPECT_EQ(intOf(this->map_.get(this->k(lower))), 1);
-  EXPECT_EQ(intOf(this->map_.get(this->k(upper))), 2);
+  this->map_.set(this->asKey(empty), 0);
+  this->map_.set(this->asKey(lower), 1);
+  this->map_.set(this->asKey(upper), 2);
+  EXPECT_EQ(intOf(this->map_.get(this->asKey(empty))), 0);
+  EXPECT_EQ(intOf(this->map_.get(this->asKey(lower))), 1);
+  EXPECT_EQ(intOf(this->map_.get(this->asKey(upper))), 2);
 }
 
 TYPED_TEST(AnyMapOverloads, CopiesInAndOutAreIndependent) {
   const std::string a = "alpha";
   boost::any original = std::string("stored");
-  this->map_.set(this->k(a), original);
+  this->map_.set(this->asKey(a), original);
   original = 99;
-  boost::any first = this->map_.get(this->k(a));
-  boost::any second = this->map_.get(this->k(a));
+  boost::any first = this->map_.get(this->asKey(a));
+  boost::any second = this->map_.get(this->asKey(a));
   boost::any_cast<std::string&>(first) = "changed";
   EXPECT_EQ(boost::any_cast<std::string>(second), "stored");
-  EXPECT_EQ(boost::any_cast<std::string>(this->map_.get(this->k(a))), "stored");
+  EXPECT_EQ(boost::any_cast<std::string>(this->map_.get(this->asKey(a))), "stored");
 }
 
 TYPED_TEST(AnyMapOverloads, EachCallCopiesTheHeldObjectExactlyOnce) {
   const std::string a = "alpha";
   const boost::any value = Counted(1);
   Counted::copies = 0;
-  this->map_.set(this->k(a), value);  // absent
+  this->map_.set(this->asKey(a), value);  // absent
   EXPECT_EQ(Counted::copies, 1);
   Counted::copies = 0;
-  this->map_.set(this->k(a), value);  // present: copied, then dropped
+  this->map_.set(this->asKey(a), value);  // present: copied, then dropped
   EXPECT_EQ(Counted::copies, 1);
   Counted::copies = 0;
-  const boost::any out = this->map_.get(this->k(a));
+  const boost::any out = this->map_.get(this->asKey(a));
   EXPECT_EQ(Counted::copies, 1);
   EXPECT_EQ(boost::any_cast<const Counted&>(out).value, 1);
   Counted::copies = 0;
-  EXPECT_TRUE(this->map_.contains(this->k(a)));
-  this->map_.erase(this->k(a));
+  EXPECT_TRUE(this->map_.contains(this->asKey(a)));
+  this->map_.erase(this->asKey(a));
   EXPECT_EQ(Counted::copies, 0);
 }
 
 TYPED_TEST(AnyMapOverloads, AFailingCopyLeavesTheMapUnchanged) {
   const std::string present = "present", absent = "absent";
-  this->map_.set(this->k(present), FailingCopy(1));
+  this->map_.set(this->asKey(present), FailingCopy(1));
   const boost::any value = FailingCopy(2);
   FailingCopy::failCopies = true;
-  EXPECT_THROW(this->map_.set(this->k(absent), value), CopyFailure);
-  EXPECT_THROW(this->map_.set(this->k(present), value), CopyFailure);
-  EXPECT_THROW(this->map_.get(this->k(present)), CopyFailure);
+  EXPECT_THROW(this->map_.set(this->asKey(absent), value), CopyFailure);
+  EXPECT_THROW(this->map_.set(this->asKey(present), value), CopyFailure);
+  EXPECT_THROW(this->map_.get(this->asKey(present)), CopyFailure);
   FailingCopy::failCopies = false;
-  EXPECT_FALSE(this->map_.contains(this->k(absent)));
-  EXPECT_EQ(boost::any_cast<const FailingCopy&>(this->map_.get(this->k(present))).value, 1);
+  EXPECT_FALSE(this->map_.contains(this->asKey(absent)));
+  EXPECT_EQ(boost::any_cast<const FailingCopy&>(this->map_.get(this->asKey(present))).value, 1);
 }
 
 TYPED_TEST(AnyMapOverloads, GetAsReturnsTheHeldObjectOfThatTypeOnly) {
   const std::string i = "int", d = "double", e = "empty", absent = "absent";
-  this->map_.set(this->k(i), 7);
-  this->map_.set(this->k(d), 2.5);
-  this->map_.set(this->k(e), boost::any());
-  EXPECT_EQ(this->map_.template getAs<int>(this->k(i)), boost::optional<int>(7));
-  EXPECT_EQ(this->map_.template getAs<double>(this->k(d)), boost::optional<double>(2.5));
+  this->map_.set(this->asKey(i), 7);
+  this->map_.set(this->asKey(d), 2.5);
+  this->map_.set(this->asKey(e), boost::any());
+  EXPECT_EQ(this->map_.template getAs<int>(this->asKey(i)), boost::optional<int>(7));
+  EXPECT_EQ(this->map_.template getAs<double>(this->asKey(d)), boost::optional<double>(2.5));
   // No conversion between held types, and nothing for empty or absent.
-  EXPECT_FALSE(this->map_.template getAs<long>(this->k(i)));
-  EXPECT_FALSE(this->map_.template getAs<unsigned>(this->k(i)));
-  EXPECT_FALSE(this->map_.template getAs<int>(this->k(d)));
-  EXPECT_FALSE(this->map_.template getAs<int>(this->k(e)));
-  EXPECT_FALSE(this->map_.template getAs<int>(this->k(absent)));
+  EXPECT_FALSE(this->map_.template getAs<long>(this->asKey(i)));
+  EXPECT_FALSE(this->map_.template getAs<unsigned>(this->asKey(i)));
+  EXPECT_FALSE(this->map_.template getAs<int>(this->asKey(d)));
+  EXPECT_FALSE(this->map_.template getAs<int>(this->asKey(e)));
+  EXPECT_FALSE(this->map_.template getAs<int>(this->asKey(absent)));
   EXPECT_EQ(this->map_.size(), 3u);
 }
 
 TYPED_TEST(AnyMapOverloads, GetAsCopiesOnceAndAFailingCopyChangesNothing) {
   const std::string a = "alpha", b = "beta";
-  this->map_.set(this->k(a), Counted(4));
+  this->map_.set(this->asKey(a), Counted(4));
   Counted::copies = 0;
-  const boost::optional<Counted> got = this->map_.template getAs<Counted>(this->k(a));
+  const boost::optional<Counted> got = this->map_.template getAs<Counted>(this->asKey(a));
   EXPECT_EQ(Counted::copies, 1);
   ASSERT_TRUE(got);
   EXPECT_EQ(got->value, 4);
 
-  this->map_.set(this->k(b), FailingCopy(5));
+  this->map_.set(this->asKey(b), FailingCopy(5));
   FailingCopy::failCopies = true;
-  EXPECT_THROW(this->map_.template getAs<FailingCopy>(this->k(b)), CopyFailure);
+  EXPECT_THROW(this->map_.template getAs<FailingCopy>(this->asKey(b)), CopyFailure);
   FailingCopy::failCopies = false;
   EXPECT_EQ(this->map_.size(), 2u);
-  EXPECT_EQ(this->map_.template getAs<FailingCopy>(this->k(b))->value, 5);
+  EXPECT_EQ(this->map_.template getAs<FailingCopy>(this->asKey(b))->value, 5);
 }
 
 TEST(AnyMap, SizeEmptyKeysAndClear) {

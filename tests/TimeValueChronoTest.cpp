@@ -61,21 +61,22 @@ ZarnTimeValue fields(std::int64_t total) {
 // ones, the product with the ratio's numerator must not overflow.
 template <class Rep, class Period>
 bool castDefined(duration<Rep, Period> d, std::true_type /*floating*/) {
-  typedef std::ratio_divide<Period, std::micro> CF;
-  typedef typename std::common_type<Rep, long long, std::intmax_t>::type CR;
-  CR x = static_cast<CR>(d.count());
-  if (CF::num != 1) x = x * static_cast<CR>(CF::num);
-  if (CF::den != 1) x = x / static_cast<CR>(CF::den);
-  const CR limit = static_cast<CR>(9223372036854775808.0L);
+  typedef std::ratio_divide<Period, std::micro> ToMicros;
+  typedef typename std::common_type<Rep, long long, std::intmax_t>::type CommonRep;
+  CommonRep x = static_cast<CommonRep>(d.count());
+  if (ToMicros::num != 1) x = x * static_cast<CommonRep>(ToMicros::num);
+  if (ToMicros::den != 1) x = x / static_cast<CommonRep>(ToMicros::den);
+  const CommonRep limit = static_cast<CommonRep>(9223372036854775808.0L);
   return x >= -limit && x < limit;
 }
 template <class Rep, class Period>
 bool castDefined(duration<Rep, Period> d, std::false_type /*integer*/) {
-  typedef std::ratio_divide<Period, std::micro> CF;
+  typedef std::ratio_divide<Period, std::micro> ToMicros;
   bool negative = false;
   std::uint64_t magnitude = 0;
   zarn_test::magnitudeOf(d.count(), &negative, &magnitude);
-  const zarn_test::U128 p = zarn_test::multiply(magnitude, static_cast<std::uint64_t>(CF::num));
+  const zarn_test::U128 p =
+      zarn_test::multiply(magnitude, static_cast<std::uint64_t>(ToMicros::num));
   return p.hi == 0 && p.lo < (std::uint64_t{1} << 63);
 }
 template <class Rep, class Period>

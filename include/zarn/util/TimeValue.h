@@ -52,7 +52,7 @@ class TimeValue {
   TimeValue() noexcept : value_() {}
   /** The normal form of @p seconds + @p microseconds / 1000000. */
   TimeValue(std::int64_t seconds, std::int32_t microseconds) noexcept
-      : value_(internal::normalized(seconds, microseconds)) {}
+      : value_(internal::normalForm(seconds, microseconds)) {}
   /** The normal form of @p value. */
   explicit TimeValue(const ZarnTimeValue& value) noexcept
       : TimeValue(value.seconds, value.microseconds) {}

@@ -73,8 +73,8 @@ inline void normalizeAny(std::int64_t& seconds, std::int32_t& micros) {
 #else
 #define ZARN_UTIL_COLD
 #endif
-ZARN_UTIL_COLD inline void normalizeSlowly(ZarnTimeValue* out, std::int32_t micros,
-                                           std::int64_t seconds) noexcept {
+ZARN_UTIL_COLD inline void normalizeOutOfLine(ZarnTimeValue* out, std::int32_t micros,
+                                              std::int64_t seconds) noexcept {
   normalizeAny(seconds, micros);
   out->seconds = seconds;
   out->microseconds = micros;
@@ -181,7 +181,7 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizeInto(ZarnTimeValue* out, s
   // wrap, and for fields of any value micros beyond about +-2e6) is rare:
   // normalizeAny() takes it out of line, or for the operators, which are to
   // call nothing, the code below.
-  if (!kOperandsNormal) return normalizeSlowly(out, micros, seconds);
+  if (!kOperandsNormal) return normalizeOutOfLine(out, micros, seconds);
 #endif
   // The rest, sign by sign. The slow path takes the fields as they stand: a step before it has
   // moved one second without the microseconds crossing zero, which changes nothing in what
@@ -195,7 +195,7 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizeInto(ZarnTimeValue* out, s
         micros -= k;
         seconds = wrapAdd64(seconds, 1);
         if (!kOperandsNormal && (micros >= k || seconds < 0)) {
-          return normalizeSlowly(out, micros, seconds);
+          return normalizeOutOfLine(out, micros, seconds);
         }
         if (kOperandsNormal && seconds < 0 && micros > 0) {
           micros -= k;
@@ -206,7 +206,7 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizeInto(ZarnTimeValue* out, s
       micros += k;
       seconds = wrapSub64(seconds, 1);
       if (!kOperandsNormal && (micros <= -k || seconds >= 0)) {
-        return normalizeSlowly(out, micros, seconds);
+        return normalizeOutOfLine(out, micros, seconds);
       }
       if (kOperandsNormal && seconds >= 0 && micros < 0) {
         micros += k;
@@ -221,7 +221,7 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizeInto(ZarnTimeValue* out, s
       micros += k;
       seconds -= 1;
       if (micros < 0) {
-        if (!kOperandsNormal && micros <= -k) return normalizeSlowly(out, micros, seconds);
+        if (!kOperandsNormal && micros <= -k) return normalizeOutOfLine(out, micros, seconds);
         if (seconds != 0) {
           micros += k;
           seconds -= 1;
@@ -230,14 +230,14 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizeInto(ZarnTimeValue* out, s
     } else if (micros <= -k) {
       micros += k;
       seconds = -1;
-      if (!kOperandsNormal && micros <= -k) return normalizeSlowly(out, micros, seconds);
+      if (!kOperandsNormal && micros <= -k) return normalizeOutOfLine(out, micros, seconds);
     }
   } else if (micros > 0) {
     // Seconds below zero, microseconds above: the mirror image.
     micros -= k;
     seconds += 1;
     if (micros > 0) {
-      if (!kOperandsNormal && micros >= k) return normalizeSlowly(out, micros, seconds);
+      if (!kOperandsNormal && micros >= k) return normalizeOutOfLine(out, micros, seconds);
       if (seconds != 0) {
         micros -= k;
         seconds += 1;
@@ -249,7 +249,7 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizeInto(ZarnTimeValue* out, s
 }
 
 // The normal form of any fields, as a value.
-inline ZarnTimeValue normalized(std::int64_t seconds, std::int32_t micros) {
+inline ZarnTimeValue normalForm(std::int64_t seconds, std::int32_t micros) {
   ZarnTimeValue v;
   normalizeInto<false>(&v, seconds, micros);
   return v;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Measures zarnUtil beside its baselines and prints the README's performance
-# tables, all from this one run:
+# Measures zarnUtil beside its baselines and prints docs/performance.md,
+# all from this one run:
 #   - Google Benchmark, library and baseline side by side in one program,
 #     interleaved repetitions (REPS, default 10), medians;
 #   - instructions per call counted by callgrind on the host, for the
@@ -10,25 +10,26 @@
 #     NEON, and ARMv8-A), counted under qemu one instruction a translation
 #     block, inside each function's addresses.
 #
-#   scripts/perf.sh           prints the tables
-#   scripts/perf.sh --readme  also writes them into README.md, between the
-#                             markers of its performance section
+#   scripts/perf.sh           prints the page
+#   scripts/perf.sh --write   also writes it, whole, to docs/performance.md
 # Times vary with the machine and its load; instruction counts do not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 
-update_readme=false
-[[ ${1:-} == --readme ]] && update_readme=true
+write_page=false
+[[ ${1:-} == --write ]] && write_page=true
 REPS=${REPS:-10}
 CALLS=${CALLS:-20000}
 jobs=${JOBS:-$(nproc)}
 
 ensure_packages "${ZARN_BASE_PACKAGES[@]}" libbenchmark-dev valgrind clang-19 lld-19 llvm-19 qemu-user \
   googletest
-for arch in armhf arm64; do
-  dpkg --print-foreign-architectures | grep -qx $arch || ensure_architectures $arch
-  scripts/sysroot.sh $arch build/sysroots/$arch
+for pair in armhf:armeabi-v7a arm64:arm64-v8a; do
+  arch=${pair%%:*}
+  dpkg --print-foreign-architectures | grep -qx "$arch" || ensure_architectures "$arch"
+  scripts/sysroot.sh "$arch" "build/sysroots/$arch"
+  JOBS=$jobs scripts/ndk-runtime.sh "${pair#*:}" "build/sysroots/$arch" build/deps/ndk-runtime
 done
 scripts/header-deps.sh build/deps/headers
 
@@ -225,6 +226,22 @@ row_vs() {  # LIBRARY-BENCH BASELINE-BENCH [EXTRA CELLS...], the label in LABEL,
 
 tables() {
   cat <<EOF
+# Performance
+
+Every figure on this page is the output of one run of \`scripts/perf.sh --write\`
+(REPS=$REPS repetitions, CALLS=$CALLS calls counted), which wrote the page whole.
+It builds the release configuration, the same without hardening,
+\`standin-armeabi-v7a\` and \`standin-arm64-v8a\`, runs the three Google
+Benchmark programs in \`bench/\` with the library and its baseline side by
+side in one program, and counts instructions per call with
+\`bench/InstructionCounts\` under callgrind (x86-64), qemu-arm and
+qemu-aarch64, inside each function. Times depend on the machine and its
+load, and each time ratio below comes with the spread of its repetitions
+where it misses a goal; instruction counts do not vary from run to run.
+The run: $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m).
+
+EOF
+  cat <<EOF
 All figures below come from one run of \`scripts/perf.sh\` ($(date -u +%Y-%m-%d); host: $(uname -m),
 $(gcc -dumpfullversion 2>/dev/null | sed 's/^/gcc /'), Release, hardened as built by default;
 the times are medians of $REPS interleaved repetitions of Google Benchmark, library and baseline
@@ -260,7 +277,7 @@ EOF
   cat <<EOF
 
 **Instructions per call by class of normalised operands** (goals: at most 24 on x86-64 and 25 on
-ARMv7 for each class, and for the two examples; none yet on AArch64; the fast path covers every
+ARMv7 for each class; none yet on AArch64; the fast path covers every
 class without a division: branch-free by a multiplication on x86-64 and AArch64, by branches on the signs on ARMv7):
 
 | operands | \`Sum\`, x86-64 | \`Difference\`, x86-64 | \`Sum\`, ARMv7 | \`Difference\`, ARMv7 | \`Sum\`, AArch64 | \`Difference\`, AArch64 |
@@ -386,8 +403,7 @@ EOF
 
   cat <<EOF
 
-The difference is the call into the shared library, 1 to 3 ns, against lookups done inline; across
-runs on a shared machine these ratios move by about ±10 %, more than the difference itself.
+The difference is the call into the shared library, against lookups done inline.
 EOF
 
   cat <<EOF
@@ -412,8 +428,7 @@ EOF
   else
     cat <<EOF
 Instruction counts do not vary from run to run; times do. A time ratio that
-misses its goal by less than the spread of its repetitions, or by less than
-the ±10 % that ratios move across runs on a shared machine, is within that
+misses its goal by less than the spread of its repetitions is within that
 noise; the spreads are those of this run.
 
 EOF
@@ -425,16 +440,7 @@ EOF
 out=$work/tables.md
 tables >"$out"
 cat "$out"
-if $update_readme; then
-  begin='<!-- scripts/perf.sh: begin -->' end='<!-- scripts/perf.sh: end -->'
-  grep -qF "$begin" README.md && grep -qF "$end" README.md || {
-    echo "README.md has no $begin ... $end section" >&2
-    exit 1
-  }
-  awk -v begin="$begin" -v end="$end" -v file="$out" '
-    $0 == begin { print; while ((getline line < file) > 0) print line; skip = 1; next }
-    $0 == end { skip = 0 }
-    !skip { print }' README.md >README.md.new
-  mv README.md.new README.md
-  log "README.md: performance tables written"
+if $write_page; then
+  cp "$out" docs/performance.md
+  log "docs/performance.md written"
 fi

@@ -201,7 +201,7 @@ step_native() { log "native: gcc, debug, warnings as errors"; ctest_preset dev; 
 step_fma() { log "native with -march=native -ffp-contract=fast"; ctest_preset fma; }
 step_asan() {
   log "clang with AddressSanitizer and UndefinedBehaviorSanitizer"
-  ctest_preset asan "no Route tests but the README's: their consumers would lack the sanitizer runtime"
+  ctest_preset asan "no Route tests but the snippets' check: their consumers would lack the sanitizer runtime"
 }
 step_tsan() { log "clang with ThreadSanitizer: the concurrency tests"; ctest_preset tsan "the concurrency tests only"; }
 standin() {

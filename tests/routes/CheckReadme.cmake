@@ -1,7 +1,7 @@
-# The README's snippets for the routes into a user's build are the files the
-# route tests build, word for word: each file must be the whole of one of the
-# README's fenced code blocks, neither more nor less.
-#   cmake -DREADME=README.md -DROUTES=tests/routes -P CheckReadme.cmake
+# The docs' snippets for the routes into a user's build are the files the
+# route tests build, word for word: each file must be the whole of one fenced
+# code block of the pages given, neither more nor less, wherever it stands.
+#   cmake -DPAGES="README.md;docs/building.md" -DROUTES=tests/routes -P CheckReadme.cmake
 cmake_policy(VERSION 3.25)
 
 # The characters that CMake's lists treat specially, as placeholders.
@@ -12,26 +12,32 @@ function(listable out text)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# The README's code blocks, each as its text with a newline after each line.
-file(READ "${README}" readme)
-listable(readme "${readme}")
-string(REPLACE "\n" ";" lines "${readme}")
+# Every page's code blocks, each as its text with a newline after each line.
 set(blocks "")
-set(block "")
-set(inside FALSE)
-foreach(line IN LISTS lines)
-  if(line MATCHES "^```")
-    if(inside)
-      list(APPEND blocks "${block}")
-      set(block "")
-      set(inside FALSE)
-    else()
-      set(inside TRUE)
+foreach(page IN LISTS PAGES)
+  file(READ "${page}" text)
+  listable(text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(block "")
+  set(inside FALSE)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^```")
+      if(inside)
+        list(APPEND blocks "${block}")
+        set(block "")
+        set(inside FALSE)
+      else()
+        set(inside TRUE)
+      endif()
+    elseif(inside)
+      string(APPEND block "${line}\n")
     endif()
-  elseif(inside)
-    string(APPEND block "${line}\n")
-  endif()
+  endforeach()
 endforeach()
+list(LENGTH blocks count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "No code blocks in ${PAGES}: the check reads nothing")
+endif()
 
 set(missing "")
 foreach(snippet find_package/CMakeLists.txt add_subdirectory/CMakeLists.txt
@@ -45,7 +51,7 @@ foreach(snippet find_package/CMakeLists.txt add_subdirectory/CMakeLists.txt
 endforeach()
 if(missing)
   list(JOIN missing ", " missing)
-  message(FATAL_ERROR "README.md has no code block that is exactly one of these route files: "
+  message(FATAL_ERROR "No code block of ${PAGES} is exactly one of these route files: "
                       "${missing}. Copy each file, and only it, into a code block of its own.")
 endif()
-message(STATUS "README.md shows every route file as the tests build it, each as a block of its own")
+message(STATUS "The docs show every route file as the tests build it, each as a block of its own")

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs a consumer of zarnUtil by one of the routes the README
+# Builds and runs a consumer of zarnUtil by one of the routes the docs
 # writes, for the target of the build that runs it.
 #   route.sh Install|FindPackage|PkgConfig|AddSubdirectory|FetchContent|PlainConfigure|AndroidWithoutNdk|OldBoost WORK_DIR
 # Install installs the build (ZARN_BUILD_DIR) into WORK_DIR/prefix, which
@@ -101,7 +101,7 @@ case $mode in
     "${run[@]}" "$dir/build/report_c"
     ;;
   PkgConfig)
-    # The README's commands, with this build's compiler and, in place of
+    # The README's pkg-config commands, with this build's compiler and, in place of
     # /opt/zarnutil, a copy of Route.Install's prefix moved elsewhere: the
     # file finds its prefix from where it lies.
     dir=$work/pkg-config

@@ -292,10 +292,10 @@ class EdgeBiasedValues {
   std::mt19937_64 rng_;
 };
 
-// Every value written is in normal form and stands for the exact result
-// modulo 2^64 s; where that result has a single normal form (seconds in
-// range, away from the one-second band where both ends of the range meet),
-// it is that form.
+// A value written is in normal form and congruent to the exact result
+// modulo 2^64 s. That it is the one normal form the reference algorithm
+// gives is checked by checkAll(); that an in-range result is the exact
+// result itself, by InRangeResultsAreExactAndStable.
 void expectModel(const ZarnTimeValue& got, const zarn_test::Int128& exact, const char* what,
                  const ZarnTimeValue& a, const ZarnTimeValue& b) {
   ASSERT_TRUE(isNormal(got)) << what << " of " << testing::PrintToString(a) << " and "

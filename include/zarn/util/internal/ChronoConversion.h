@@ -287,7 +287,7 @@ ZarnTimeValue fromFloatingTicks(Rep count) {
                            static_cast<std::uint64_t>(Period::den));
 }
 
-}  // namespace ZARN_UTIL_HIDDEN
+}  // namespace internal
 }  // namespace util
 }  // namespace zarn
 

@@ -300,7 +300,7 @@ inline std::int32_t compare(const ZarnTimeValue& a, const ZarnTimeValue& b) {
   return 0;
 }
 
-}  // namespace ZARN_UTIL_HIDDEN
+}  // namespace internal
 }  // namespace util
 }  // namespace zarn
 

@@ -29,11 +29,41 @@ function(zarn_util_ndk_major out version)
   endif()
   set(${out} "${major}" PARENT_SCOPE)
 endfunction()
+# The API level into OUT, and into PROBLEM why there is none to record:
+# ANDROID_PLATFORM_LEVEL (LEVEL), which both of the NDK's toolchain paths set
+# (the legacy one, the default, leaves CMAKE_SYSTEM_VERSION at 1), else
+# CMAKE_SYSTEM_VERSION (SYSTEM_VERSION) as CMake's own Android support sets
+# it. The NDK's oldest level is 21.
+function(zarn_util_android_api out problem level system_version)
+  set(api "${level}")
+  if(NOT api MATCHES "^[0-9]+$" AND system_version MATCHES "^[0-9]+$" AND NOT system_version EQUAL 1)
+    set(api "${system_version}")
+  endif()
+  set(why "")
+  if(NOT api MATCHES "^[0-9]+$")
+    set(why "the API level is unknown (ANDROID_PLATFORM_LEVEL '${level}', CMAKE_SYSTEM_VERSION '${system_version}')")
+  elseif(api LESS 21)
+    set(why "API level ${api} is below 21, the NDK's oldest")
+  endif()
+  set(${out} "${api}" PARENT_SCOPE)
+  set(${problem} "${why}" PARENT_SCOPE)
+endfunction()
+
 # In script mode, for tests: cmake -DNDK=DIR [-DVERSION=V] -P ZarnUtilAndroid.cmake
-# prints the major version.
+# prints the NDK's major version; -DLEVEL=L -DSYSTEM_VERSION=V prints the API
+# level, or why there is none.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  zarn_util_ndk_major(major "${VERSION}" "${NDK}")
-  message("${major}")
+  if(DEFINED LEVEL OR DEFINED SYSTEM_VERSION)
+    zarn_util_android_api(api why "${LEVEL}" "${SYSTEM_VERSION}")
+    if(why)
+      message("${why}")
+    else()
+      message("${api}")
+    endif()
+  else()
+    zarn_util_ndk_major(major "${VERSION}" "${NDK}")
+    message("${major}")
+  endif()
   return()
 endif()
 
@@ -59,22 +89,7 @@ endif()
 if(NOT ZARN_UTIL_ANDROID_TARGET_ABI)
   return()
 endif()
-# The API level: ANDROID_PLATFORM_LEVEL, which both of the NDK's toolchain
-# paths set (the legacy one, the default, leaves CMAKE_SYSTEM_VERSION at 1),
-# else CMAKE_SYSTEM_VERSION as CMake's own Android support sets it. The
-# NDK's oldest level is 21.
-set(zarn_api "${ANDROID_PLATFORM_LEVEL}")
-if(NOT zarn_api MATCHES "^[0-9]+$" AND CMAKE_SYSTEM_VERSION MATCHES "^[0-9]+$"
-   AND NOT CMAKE_SYSTEM_VERSION EQUAL 1)
-  set(zarn_api "${CMAKE_SYSTEM_VERSION}")
-endif()
-set(zarn_api_problem "")
-if(NOT zarn_api MATCHES "^[0-9]+$")
-  set(zarn_api_problem "the API level is unknown (ANDROID_PLATFORM_LEVEL '${ANDROID_PLATFORM_LEVEL}', "
-                       "CMAKE_SYSTEM_VERSION '${CMAKE_SYSTEM_VERSION}')")
-elseif(zarn_api LESS 21)
-  set(zarn_api_problem "API level ${zarn_api} is below 21, the NDK's oldest")
-endif()
+zarn_util_android_api(zarn_api zarn_api_problem "${ANDROID_PLATFORM_LEVEL}" "${CMAKE_SYSTEM_VERSION}")
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   target_link_options(zarnUtil PRIVATE "LINKER:-z,max-page-size=16384")
@@ -84,6 +99,7 @@ if(NOT zarn_api_problem AND zarn_api LESS 23)
 endif()
 
 if(zarn_api_problem)
+  file(REMOVE ${PROJECT_BINARY_DIR}/android/abi.json)
   message(WARNING "zarnUtil: building for Android ${ZARN_UTIL_ANDROID_TARGET_ABI}, but ${zarn_api_problem}: "
                   "the install has no abi.json, and scripts/android-aar.sh will refuse it.")
 elseif(zarn_ndk MATCHES "^[0-9]+$" AND zarn_stl)
@@ -93,6 +109,7 @@ elseif(zarn_ndk MATCHES "^[0-9]+$" AND zarn_stl)
   message(STATUS "zarnUtil: Android ${ZARN_UTIL_ANDROID_TARGET_ABI}, API ${zarn_api}, "
                  "NDK r${zarn_ndk}, ${zarn_stl}")
 else()
+  file(REMOVE ${PROJECT_BINARY_DIR}/android/abi.json)
   message(WARNING "zarnUtil: building for Android ${ZARN_UTIL_ANDROID_TARGET_ABI}, but the NDK's "
                   "version ('${zarn_ndk}') or the STL ('${zarn_stl}') is unknown: the install has no "
                   "abi.json, and scripts/android-aar.sh will refuse it.")

@@ -138,6 +138,21 @@ for case in "from source.properties:28:" "from CMAKE_ANDROID_NDK_VERSION:27:27.2
   fi
 done
 
+# The API level: the legacy toolchain file's ANDROID_PLATFORM_LEVEL beside its
+# CMAKE_SYSTEM_VERSION of 1, CMake's own Android support's
+# CMAKE_SYSTEM_VERSION, and none, or one below 21, refused with the reason.
+for case in "the legacy toolchain file|21|1|21" "CMake's own Android support||24|24" \
+  "no level but CMAKE_SYSTEM_VERSION 1||1|the API level is unknown" "API level 19|19|1|19 is below 21"; do
+  IFS='|' read -r what level system want <<<"$case"
+  got=$(cmake -DLEVEL="$level" -DSYSTEM_VERSION="$system" -P "$source_dir/cmake/ZarnUtilAndroid.cmake" 2>&1)
+  if [[ $got != "$want" && ( $want =~ ^[0-9]+$ || $got != *"$want"* ) ]]; then
+    echo "FAULT: the API level for $what is '$got', not '$want'" >&2
+    failures=$((failures + 1))
+  else
+    echo "right, the API level for $what: $got"
+  fi
+done
+
 # The version script in the library's link: a dependency of the link (an
 # edited script relinks), and, where the linker takes --no-undefined-version
 # and refuses a stale name with it, that option too.

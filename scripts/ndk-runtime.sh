@@ -59,37 +59,30 @@ fi
 build=$(mktemp -d "$dest/$upstream/$abi.build.XXXXXX")
 trap 'rm -rf "$build"' EXIT
 echo "Building the NDK's C++ runtime (libc++_shared.so, libunwind.a) for $abi from LLVM $upstream"
-# Configures, builds and installs one runtimes build: NAME, then its options.
-runtimes() {
-  local name=$1
-  shift
-  cmake -S "$src/runtimes" -B "$build/$name" -G Ninja -Wno-dev \
-    -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchains/android-standin-runtime.cmake" \
-    -DZARN_UTIL_ANDROID_ABI="$abi" -DZARN_UTIL_SYSROOT="$sysroot" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$build/install" \
-    -DCMAKE_C_COMPILER_WORKS=ON -DCMAKE_CXX_COMPILER_WORKS=ON -DLLVM_INCLUDE_TESTS=OFF -DLLVM_INCLUDE_DOCS=OFF "$@" \
-    >"$build/$name.log" 2>&1 &&
-    ninja -C "$build/$name" -j "${JOBS:-$(nproc)}" install >>"$build/$name.log" 2>&1 || {
-    tail -n 40 "$build/$name.log" >&2
-    echo "scripts/ndk-runtime.sh: the $name build for $abi failed" >&2
-    exit 1
-  }
-}
-# The NDK's unwinder: static, its symbols hidden in whatever links it.
-runtimes libunwind -DLLVM_ENABLE_RUNTIMES=libunwind \
+# One runtimes build, by LLVM's cache for the NDK, with what this build adds:
+# libunwind static, its symbols hidden in whatever links it. The NDK's clang
+# puts libunwind.a at the end of every link, libc++_shared.so's included;
+# here it is named as the last library of every C++ link, and built first.
+# Neither libgcc_s nor libatomic is looked for.
+cmake -S "$src/runtimes" -B "$build" -G Ninja -Wno-dev \
+  -C "$src/libcxx/cmake/caches/AndroidNDK.cmake" \
+  -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchains/android-standin-runtime.cmake" \
+  -DZARN_UTIL_ANDROID_ABI="$abi" -DZARN_UTIL_SYSROOT="$sysroot" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$build/install" \
+  -DLLVM_ENABLE_RUNTIMES="libunwind;libcxxabi;libcxx" -DLLVM_INCLUDE_TESTS=OFF -DLLVM_INCLUDE_DOCS=OFF \
   -DLIBUNWIND_ENABLE_SHARED=OFF -DLIBUNWIND_ENABLE_STATIC=ON -DLIBUNWIND_HIDE_SYMBOLS=ON \
-  -DLIBUNWIND_USE_COMPILER_RT=OFF -DLIBUNWIND_INCLUDE_TESTS=OFF
-# libc++ with libc++abi inside, by LLVM's cache for the NDK. Its unwinder is
-# the clang driver's business there (libunwind.a at the end of every link);
-# here it is named as the last library, and neither libgcc_s nor libatomic
-# is looked for.
-runtimes libcxx -C "$src/libcxx/cmake/caches/AndroidNDK.cmake" \
-  -DLLVM_ENABLE_RUNTIMES="libcxxabi;libcxx" \
-  -DCMAKE_CXX_STANDARD_LIBRARIES="$build/install/lib/libunwind.a" \
+  -DLIBUNWIND_USE_COMPILER_RT=OFF -DLIBUNWIND_INCLUDE_TESTS=OFF \
+  -DCMAKE_CXX_STANDARD_LIBRARIES="$build/lib/libunwind.a" \
   -DLIBCXXABI_HAS_GCC_S_LIB=OFF -DLIBCXX_HAS_GCC_S_LIB=OFF -DLIBCXX_HAS_ATOMIC_LIB=OFF \
   -DLIBCXXABI_USE_COMPILER_RT=OFF -DLIBCXX_USE_COMPILER_RT=OFF -DLIBCXX_ENABLE_STATIC=OFF \
   -DLIBCXX_INCLUDE_TESTS=OFF -DLIBCXXABI_INCLUDE_TESTS=OFF -DLIBCXX_INCLUDE_BENCHMARKS=OFF \
-  -DLIBCXX_INCLUDE_DOCS=OFF
+  -DLIBCXX_INCLUDE_DOCS=OFF >"$build/build.log" 2>&1 &&
+  ninja -C "$build" -j "${JOBS:-$(nproc)}" unwind_static >>"$build/build.log" 2>&1 &&
+  ninja -C "$build" -j "${JOBS:-$(nproc)}" install >>"$build/build.log" 2>&1 || {
+  tail -n 40 "$build/build.log" >&2
+  echo "scripts/ndk-runtime.sh: the runtimes' build for $abi failed" >&2
+  exit 1
+}
 rm -rf "$out"
 mkdir -p "$out"
 mv "$build/install/include" "$build/install/lib" "$out/"

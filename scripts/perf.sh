@@ -94,14 +94,16 @@ count_host() {  # BUILD CASE REGEX
 # symbols), one of its own by its address and its offset in the program (its
 # size in the program's symbol table).
 qrun() {  # ARCH PROGRAM [ARGS...]
-  local arch=$1 qemu triple sysroot
+  local arch=$1 qemu triple sysroot runtime
   shift
   case $arch in
     armhf) qemu=qemu-arm triple=arm-linux-gnueabihf ;;
     arm64) qemu=qemu-aarch64 triple=aarch64-linux-gnu ;;
   esac
   sysroot=$PWD/build/sysroots/$arch
-  "$qemu" -L "$sysroot" -E "LD_LIBRARY_PATH=$sysroot/lib/$triple:$sysroot/usr/lib/$triple" "$@"
+  # The NDK's C++ runtime that the stand-in's build was configured with.
+  runtime=$(sed -n 's/^ZARN_UTIL_NDK_RUNTIME:PATH=//p' "$work/$arch/CMakeCache.txt")
+  "$qemu" -L "$sysroot" -E "LD_LIBRARY_PATH=${runtime:+$runtime/lib:}$sysroot/lib/$triple:$sysroot/usr/lib/$triple" "$@"
 }
 declare -A qstart qsize
 qemu_setup() {  # ARCH
@@ -228,17 +230,11 @@ tables() {
   cat <<EOF
 # Performance
 
-Every figure on this page is the output of one run of \`scripts/perf.sh --write\`
-(REPS=$REPS repetitions, CALLS=$CALLS calls counted), which wrote the page whole.
-It builds the release configuration, the same without hardening,
-\`standin-armeabi-v7a\` and \`standin-arm64-v8a\`, runs the three Google
-Benchmark programs in \`bench/\` with the library and its baseline side by
-side in one program, and counts instructions per call with
-\`bench/InstructionCounts\` under callgrind (x86-64), qemu-arm and
-qemu-aarch64, inside each function. Times depend on the machine and its
-load, and each time ratio below comes with the spread of its repetitions
-where it misses a goal; instruction counts do not vary from run to run.
-The run: $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m).
+This page is written whole by \`scripts/perf.sh --write\` (REPS=$REPS, CALLS=$CALLS), which
+builds the release configuration, the same without hardening, \`standin-armeabi-v7a\` and
+\`standin-arm64-v8a\`, then runs the Google Benchmark programs in \`bench/\` and
+\`bench/InstructionCounts\`. Times depend on the machine and its load; instruction counts do
+not vary from run to run.
 
 EOF
   cat <<EOF

@@ -71,14 +71,17 @@ int zarnControl(int x) {
   return x;
 }
 C
-"$CC" -O2 -c "$work/calls.c" -o "$work/calls.o"
+# gcc splits a function's rarely run part into NAME.cold; clang does not.
+cold_cc=$CC
+command -v gcc >/dev/null && cold_cc=gcc
+"$cold_cc" -O2 -c "$work/calls.c" -o "$work/calls.o"
 nocall() { cmake -DOBJDUMP="$OBJDUMP" -DOBJECT="$work/calls.o" -DFUNCTION="$1" -DCONTROL=zarnControl \
   -P "$here/CheckNoCall.cmake"; }
 expect "a function without calls" passes nocall zarnQuiet
 if "$OBJDUMP" -d "$work/calls.o" | grep -q '<zarnColdCall.cold>:'; then
   expect "a call in the function's .cold part" "calls:" nocall zarnColdCall
 else
-  echo "no .cold part made by $CC here: that case is not run" >&2
+  echo "no .cold part made by $cold_cc here: that case is not run" >&2
   failures=$((failures + 1))
 fi
 expect "a tail call" "calls:" nocall zarnTailCall

@@ -8,9 +8,9 @@
 #   - ZARN_UTIL_ANDROID_ABI_JSON, the Prefab abi.json of this build (ABI, API
 #     level, the NDK's major version, STL), which the install puts beside
 #     the library for scripts/android-aar.sh; none when the API level is
-#     unknown or below 21;
-#   - below API level 23, DT_HASH beside DT_GNU_HASH, as the NDK's clang
-#     links there (loaders before Android 6.0 read only DT_HASH).
+#     unknown or below 21.
+# (Below API level 23 the NDK's clang links DT_HASH beside DT_GNU_HASH, which
+# loaders before Android 6.0 need; the archive's check reads it.)
 
 # The NDK's major version into OUT: from VERSION (CMAKE_ANDROID_NDK_VERSION,
 # "28.0.13004108"), else from the Pkg.Revision of the first of the NDK
@@ -93,9 +93,6 @@ zarn_util_android_api(zarn_api zarn_api_problem "${ANDROID_PLATFORM_LEVEL}" "${C
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   target_link_options(zarnUtil PRIVATE "LINKER:-z,max-page-size=16384")
-endif()
-if(NOT zarn_api_problem AND zarn_api LESS 23)
-  target_link_options(zarnUtil PRIVATE "LINKER:--hash-style=both")
 endif()
 
 if(zarn_api_problem)

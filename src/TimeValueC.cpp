@@ -88,26 +88,21 @@ void fromTimespec(ZarnTimeValue* value, const Timespec* ts) {
 
 // The quantity of any value, seconds x 10^9 + microseconds x 1000 exactly,
 // into *nanos; false, writing nothing, where it lies outside int64_t. The
-// microseconds' whole seconds are carried first and the two parts given one
-// sign, so that the product of the seconds overflows only where the
-// quantity does.
+// value is brought to its normal form first, with overflow of the seconds
+// detected rather than wrapped: both parts then have one sign, so the
+// product of the seconds overflows only where the quantity does.
 bool toNanoseconds(std::int64_t* nanos, const ZarnTimeValue* value) {
+  using zarn::util::internal::kMicrosPerSecond;
   std::int64_t seconds = 0;
-  if (__builtin_add_overflow(value->seconds, value->microseconds / 1000000, &seconds)) {
+  if (__builtin_add_overflow(value->seconds, value->microseconds / kMicrosPerSecond, &seconds)) {
     return false;
   }
-  std::int64_t rest = (value->microseconds % 1000000) * std::int64_t{kNanosPerMicro};
-  if (seconds > 0 && rest < 0) {
-    --seconds;
-    rest += kNanosPerSecond;
-  } else if (seconds < 0 && rest > 0) {
-    ++seconds;
-    rest -= kNanosPerSecond;
-  }
+  std::int32_t micros = value->microseconds % kMicrosPerSecond;
+  fixSigns(seconds, micros);
   std::int64_t whole = 0;
   std::int64_t total = 0;
   if (__builtin_mul_overflow(seconds, kNanosPerSecond, &whole) ||
-      __builtin_add_overflow(whole, rest, &total)) {
+      __builtin_add_overflow(whole, std::int64_t{micros} * kNanosPerMicro, &total)) {
     return false;
   }
   *nanos = total;

@@ -27,6 +27,8 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "PoseFormula.h"
@@ -94,12 +96,33 @@ Pairs makePairs(const std::string& name) {
   return p;
 }
 
-// The fixed pairs of the examples, as a class of one.
+// One pair, repeated: a class of one.
 Pairs fixedPair(const ZarnTimeValue& a, const ZarnTimeValue& b) {
   Pairs p;
   p.a.assign(kPairs, a);
   p.b.assign(kPairs, b);
   return p;
+}
+
+// The classes of one pair that the floor table counts, as "pair:NAME".
+struct NamedPair {
+  const char* name;
+  ZarnTimeValue a, b;
+};
+const NamedPair kNamedPairs[] = {
+    {"pair:stamp", {1700000000, 123456}, {3600, 654321}},
+    {"pair:age", {1, 500000}, {2, 600000}},
+    {"pair:neg", {-5, -300000}, {-2, -800000}},
+    {"pair:mixed", {5, 300000}, {-2, -800000}},
+    {"pair:sub-second", {0, 700000}, {0, 400000}},
+};
+
+// The pairs of a class: a named pair, or a random class of makePairs().
+Pairs pairsOf(const std::string& name) {
+  for (const NamedPair& p : kNamedPairs) {
+    if (name == p.name) return fixedPair(p.a, p.b);
+  }
+  return makePairs(name);
 }
 
 using Binary = void (*)(ZarnTimeValue*, const ZarnTimeValue*);
@@ -226,28 +249,18 @@ int runPose(bool doubles, ZarnMatrixConventions order, long calls, bool inlineFo
   return check == 42.0 ? 1 : 0;
 }
 
-// The C++ operators inline, against std::chrono::microseconds: one
-// operation a turn over pairs of the mix, its result kept in registers
-// behind a compiler barrier, in a loop of its own (counted whole, loop
-// included, as instructions per operation).
-template <typename T>
-void keep(const T& v) {
-  asm volatile("" : : "r"(v));
-}
-void keep(const zarn::util::TimeValue& t) {
-  keep(t.seconds());
-  keep(t.microseconds());
-}
-void keep(std::chrono::microseconds d) { keep(d.count()); }
-
+// The C++ operators inline, against std::chrono::microseconds: a loop that
+// loads both operands of a pair, applies the operator and stores its result,
+// a function of its own (counted whole, loop included, as instructions per
+// operation).
 template <typename T>
 struct Pair {
   T a, b;
 };
 
 template <typename T>
-std::vector<Pair<T>> mixPairs() {
-  const Pairs p = makePairs("stamp+duration");
+std::vector<Pair<T>> classPairs(const std::string& name) {
+  const Pairs p = pairsOf(name);
   std::vector<Pair<T>> out;
   for (std::size_t i = 0; i < kPairs; ++i) {
     const zarn::util::TimeValue a(p.a[i]), b(p.b[i]);
@@ -256,21 +269,40 @@ std::vector<Pair<T>> mixPairs() {
   return out;
 }
 template <>
-std::vector<Pair<std::chrono::microseconds>> mixPairs() {
-  const std::vector<Pair<zarn::util::TimeValue>> v = mixPairs<zarn::util::TimeValue>();
+std::vector<Pair<std::chrono::microseconds>> classPairs(const std::string& name) {
+  const std::vector<Pair<zarn::util::TimeValue>> v = classPairs<zarn::util::TimeValue>(name);
   std::vector<Pair<std::chrono::microseconds>> out;
   for (const auto& p : v) out.push_back({p.a.toChrono(), p.b.toChrono()});
   return out;
 }
 
+// Where the results of Op on T are stored: bytes for a bool.
 template <typename T, typename Op>
-__attribute__((noinline)) int runOperator(const std::vector<Pair<T>>& pairs, long calls, Op op) {
-  const Pair<T>* const p = pairs.data();
-  for (long k = 0; k < calls; ++k) {
-    const std::size_t i = static_cast<std::size_t>(k) & (kPairs - 1);
-    keep(op(p[i].a, p[i].b));
+using Result = typename std::conditional<
+    std::is_same<decltype(Op()(std::declval<T>(), std::declval<T>())), bool>::value, unsigned char,
+    decltype(Op()(std::declval<T>(), std::declval<T>()))>::type;
+
+// Not vectorised, nor unrolled: one operation an iteration, as a caller's
+// loop over values one at a time would run it.
+template <typename T, typename Op>
+#if defined(__clang__)
+__attribute__((noinline))
+#else
+__attribute__((noinline, optimize("no-tree-vectorize", "no-unroll-loops")))
+#endif
+void runOperator(const Pair<T>* pairs, Result<T, Op>* out, long calls, Op op) {
+  for (long done = 0; done < calls; done += static_cast<long>(kPairs)) {
+    const std::size_t n =
+        calls - done < static_cast<long>(kPairs) ? static_cast<std::size_t>(calls - done) : kPairs;
+    Result<T, Op>* o = out;
+#if defined(__clang__)
+#pragma clang loop vectorize(disable) interleave(disable) unroll(disable)
+#endif
+    for (const Pair<T>* p = pairs; p != pairs + n; ++p) {
+      *o++ = static_cast<Result<T, Op>>(op(p->a, p->b));
+    }
+    asm volatile("" : : "r"(out) : "memory");  // the results are used
   }
-  return 0;
 }
 
 // The operators, as function objects, so that each loop is a function of
@@ -300,22 +332,26 @@ struct Equal {
   }
 };
 
-template <typename T, typename Op>
-int runOperatorOnMix(long calls) {
-  return runOperator(mixPairs<T>(), calls, Op());
-}
-
-// Each operator case: its name, how it runs, and where its loop is.
+// Each operator: its name, such as "TimeValue+", how it runs on a class,
+// and where its loop is.
 struct OperatorCase {
   std::string name;
-  int (*run)(long);
+  int (*run)(const std::string&, long);
   std::uintptr_t loop;
 };
 
 template <typename T, typename Op>
+int runOperatorOn(const std::string& name, long calls) {
+  const std::vector<Pair<T>> pairs = classPairs<T>(name);
+  std::vector<Result<T, Op>> out(kPairs);
+  runOperator(pairs.data(), out.data(), calls, Op());
+  return 0;
+}
+
+template <typename T, typename Op>
 OperatorCase operatorCase(const char* type, const char* op) {
-  int (*loop)(const std::vector<Pair<T>>&, long, Op) = runOperator<T, Op>;
-  return OperatorCase{std::string(type) + op + "/stamp+duration", runOperatorOnMix<T, Op>,
+  void (*loop)(const Pair<T>*, Result<T, Op>*, long, Op) = runOperator<T, Op>;
+  return OperatorCase{std::string(type) + op, runOperatorOn<T, Op>,
                       reinterpret_cast<std::uintptr_t>(loop)};
 }
 
@@ -360,15 +396,22 @@ std::vector<Case> cases() {
                      [f, cls](long n) { return runTimeval(f.baseline, makePairs(cls), n); }});
     }
   }
-  out.push_back(
-      {"zarnTimeValueDifference/{1,500000}-{2,600000}", [](long n) {
-         return runBinary(zarnTimeValueDifference, fixedPair({1, 500000}, {2, 600000}), n);
-       }});
-  out.push_back({"zarnTimeValueSum/{0,700000}+{0,400000}", [](long n) {
-                   return runBinary(zarnTimeValueSum, fixedPair({0, 700000}, {0, 400000}), n);
-                 }});
-  out.push_back({"zarnTimeValueCmp/stamp+duration",
-                 [](long n) { return runCmp(makePairs("stamp+duration"), n); }});
+  std::vector<std::string> opClasses = {"stamp+duration"};
+  for (const NamedPair& p : kNamedPairs) {
+    const std::string cls = p.name;
+    opClasses.push_back(cls);
+    for (const auto& f : binaries) {
+      out.push_back({std::string(f.name) + "/" + cls,
+                     [f, cls](long n) { return runBinary(f.f, pairsOf(cls), n); }});
+    }
+  }
+  for (const std::string& cls : opClasses) {
+    out.push_back({"zarnTimeValueCmp/" + cls, [cls](long n) { return runCmp(pairsOf(cls), n); }});
+    for (const OperatorCase& c : operatorCases()) {
+      const auto run = c.run;
+      out.push_back({c.name + "/" + cls, [run, cls](long n) { return run(cls, n); }});
+    }
+  }
   out.push_back({"zarnTimeValueNormalize/normal", [](long n) {
                    return runBinary(
                        [](ZarnTimeValue* a, const ZarnTimeValue*) { zarnTimeValueNormalize(a); },
@@ -381,7 +424,6 @@ std::vector<Case> cases() {
   out.push_back({"zarnTimeValueFormatUtc/uniform", [](long n) { return runText(true, n); }});
   out.push_back({"zarnTimeValueParse/uniform", [](long n) { return runParse(false, n); }});
   out.push_back({"zarnTimeValueParseUtc/uniform", [](long n) { return runParse(true, n); }});
-  for (const OperatorCase& c : operatorCases()) out.push_back({c.name, c.run});
   const struct {
     const char* name;
     bool doubles;

@@ -22,6 +22,10 @@
 #   aarch64-fma  gcc for 64-bit ARM with -ffp-contract=fast, under
 #              qemu-aarch64
 #   x86-32     gcc -m32 with the default x87 math: the whole suite
+#              fma, arm32-fma, aarch64-fma and x86-32 build with
+#              ZARN_UTIL_PORTABLE: the portable path of the time arithmetic
+#              and the pose on each architecture, where the others run each
+#              target's specialised code
 #   aar        the four stand-ins installed side by side and packed into an
 #              Android archive by scripts/android-aar.sh, the archive
 #              checked, and each fault that the packing and the check exist
@@ -198,7 +202,7 @@ ctest_preset() {
 
 cross_note="no Route.PlainConfigure or Route.AndroidWithoutNdk: they configure for the host"
 step_native() { log "native: gcc, debug, warnings as errors"; ctest_preset dev; }
-step_fma() { log "native with -march=native -ffp-contract=fast"; ctest_preset fma; }
+step_fma() { log "native with -march=native -ffp-contract=fast, the portable path"; ctest_preset fma; }
 step_asan() {
   log "clang with AddressSanitizer and UndefinedBehaviorSanitizer"
   ctest_preset asan "no Route tests but the snippets' check: their consumers would lack the sanitizer runtime"
@@ -212,9 +216,15 @@ step_standin-armeabi-v7a() { standin standin-armeabi-v7a "ARMv7-A Thumb-2 NEON, 
 step_standin-arm64-v8a() { standin standin-arm64-v8a "16 KB pages, under qemu-aarch64"; }
 step_standin-x86() { standin standin-x86 "natively"; }
 step_standin-x86_64() { standin standin-x86_64 "16 KB pages, natively"; }
-step_arm32-fma() { log "gcc, 32-bit ARM with -mfpu=neon-vfpv4 -ffp-contract=fast, under qemu-arm"; ctest_preset arm32-fma "$cross_note"; }
-step_aarch64-fma() { log "gcc, 64-bit ARM with -ffp-contract=fast, under qemu-aarch64"; ctest_preset aarch64-fma "$cross_note"; }
-step_x86-32() { log "32-bit x86, gcc -m32, x87 math in the caller's flags"; ctest_preset x86-32 "$cross_note"; }
+step_arm32-fma() {
+  log "gcc, 32-bit ARM with -mfpu=neon-vfpv4 -ffp-contract=fast, the portable path, under qemu-arm"
+  ctest_preset arm32-fma "$cross_note"
+}
+step_aarch64-fma() {
+  log "gcc, 64-bit ARM with -ffp-contract=fast, the portable path, under qemu-aarch64"
+  ctest_preset aarch64-fma "$cross_note"
+}
+step_x86-32() { log "32-bit x86, gcc -m32, x87 math in the caller's flags, the portable path"; ctest_preset x86-32 "$cross_note"; }
 
 # The stand-ins for Android's four ABIs, installed into one prefix (each
 # into lib/<the NDK's triple>) and packed into an Android archive as an NDK

@@ -33,13 +33,16 @@
 #error "MatrixConventionsC.cpp needs double arithmetic without excess precision (-mfpmath=sse)"
 #endif
 
-#if defined(__GNUC__) && defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+// ZARN_UTIL_PORTABLE (the build option) keeps the portable formula below on
+// every target.
+#if !defined(ZARN_UTIL_PORTABLE) && defined(__GNUC__) && defined(__SSE2__) && \
+    (defined(__x86_64__) || defined(__i386__))
 #define ZARN_UTIL_POSE_SSE2 1
 #else
 #define ZARN_UTIL_POSE_SSE2 0
 #endif
 // NEON implies VFP's 32 double registers, d0 to d31.
-#if !ZARN_UTIL_POSE_SSE2 && defined(__GNUC__) && defined(__arm__) && defined(__ARM_NEON)
+#if !defined(ZARN_UTIL_PORTABLE) && defined(__GNUC__) && defined(__arm__) && defined(__ARM_NEON)
 #define ZARN_UTIL_POSE_VFP 1
 #else
 #define ZARN_UTIL_POSE_VFP 0

@@ -121,9 +121,19 @@ ZARN_UTIL_API void zarnStructTimevalToTimeValue64(ZarnTimeValue* value, const Ti
 ZARN_UTIL_API void zarnTimeValueToStructTimespec64(Timespec64* ts, const ZarnTimeValue* value);
 ZARN_UTIL_API void zarnStructTimespecToTimeValue64(ZarnTimeValue* value, const Timespec64* ts);
 
+#if defined(__aarch64__) && !defined(ZARN_UTIL_PORTABLE)
+// zarnTimeValueSum, zarnTimeValueDifference and zarnTimeValueNormalize are
+// in TimeValueCAarch64.S, which ends in this.
+ZARN_UTIL_HIDDEN void zarnUtilNormalizeAny(ZarnTimeValue* out, std::int32_t micros,
+                                           std::int64_t seconds);
+void zarnUtilNormalizeAny(ZarnTimeValue* out, std::int32_t micros, std::int64_t seconds) {
+  zarn::util::internal::normalizeOutOfLine(out, micros, seconds);
+}
+#else
 void zarnTimeValueNormalize(ZarnTimeValue* value) {
-  // A value in normal form is left as it is; one with a zero field may take
-  // the full path, which writes a normal value back unchanged.
+  // A value in normal form is left as it is; one that the test may refuse
+  // (micros of 995329 or more in magnitude, {negative, 0}) takes the full
+  // path, which writes a normal value back unchanged.
   if (zarn::util::internal::surelyNormal(value->seconds, value->microseconds)) return;
   normalize(value);
 }
@@ -135,6 +145,7 @@ void zarnTimeValueSum(ZarnTimeValue* a, const ZarnTimeValue* b) {
 void zarnTimeValueDifference(ZarnTimeValue* a, const ZarnTimeValue* b) {
   zarn::util::internal::differenceInto<false>(a, *a, *b);
 }
+#endif
 
 std::int32_t zarnTimeValueCmp(const ZarnTimeValue* a, const ZarnTimeValue* b) {
   return zarn::util::internal::compare(*a, *b);

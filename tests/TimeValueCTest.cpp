@@ -1,5 +1,9 @@
 // Time values: tables of cases, and the functions against an exact model.
 #include <zarn/util/TimeValueC.h>
+// Every target's path of the normalisation, each tested here on every target.
+#include <zarn/util/internal/TimeArithmetic.h>
+#include <zarn/util/internal/TimeArithmeticBySigns.h>
+#include <zarn/util/internal/TimeArithmeticX86.h>
 
 #include <gtest/gtest.h>
 
@@ -352,6 +356,72 @@ TEST(TimeValueModel, AgreesOnRandomAndExtremeValues) {
   EdgeBiasedValues gen(0x5eed);
   for (int i = 0; i < 200000; ++i) {
     checkAll(gen.value(), gen.value());
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// Each path of the normalisation, whichever this target runs: for fields of
+// any value (what the C functions take), and for the sums and differences
+// of normal values (the operators'), exactly as the reference algorithm.
+using Path = void (*)(ZarnTimeValue*, std::int64_t, std::int32_t);
+struct NamedPath {
+  const char* name;
+  Path anyFields;
+  Path normalOperands;
+};
+const NamedPath kPaths[] = {
+    {"portable", zarn::util::internal::normalizePortable<false>,
+     zarn::util::internal::normalizePortable<true>},
+    {"by signs", zarn::util::internal::normalizeBySigns<false>,
+     zarn::util::internal::normalizeBySigns<true>},
+    {"by multiplication", zarn::util::internal::normalizeByMultiplication<false>,
+     zarn::util::internal::normalizeByMultiplication<true>},
+};
+
+void checkPaths(const ZarnTimeValue& a, const ZarnTimeValue& b) {
+  const std::int64_t sums[] = {zarn_test::wrapAdd64(a.seconds, b.seconds),
+                               zarn_test::wrapSub64(a.seconds, b.seconds)};
+  const std::int32_t micros[] = {zarn_test::wrapAdd32(a.microseconds, b.microseconds),
+                                 zarn_test::wrapSub32(a.microseconds, b.microseconds)};
+  const bool operandsNormal = isNormal(a) && isNormal(b);
+  for (const NamedPath& path : kPaths) {
+    for (int i = 0; i < 2; ++i) {
+      const ZarnTimeValue expected = zarn_test::referenceNormalize(sums[i], micros[i]);
+      ZarnTimeValue got{};
+      path.anyFields(&got, sums[i], micros[i]);
+      ASSERT_EQ(got, expected) << path.name << ", " << (i == 0 ? "sum" : "difference") << " of "
+                               << testing::PrintToString(a) << " and " << testing::PrintToString(b);
+      if (!operandsNormal) continue;
+      got = ZarnTimeValue{};
+      path.normalOperands(&got, sums[i], micros[i]);
+      ASSERT_EQ(got, expected) << path.name << " for normal operands, "
+                               << (i == 0 ? "sum" : "difference") << " of "
+                               << testing::PrintToString(a) << " and " << testing::PrintToString(b);
+    }
+  }
+}
+
+TEST(TimeValueModel, EveryPathOnEdgeAndRandomValues) {
+  const std::int64_t seconds[] = {0, 1, -1, 2, -2, kMax64, kMin64, kMax64 - 1, kMin64 + 1};
+  const std::int32_t micros[] = {0,        1,       -1,       995328,  -995328,  995329,
+                                 -995329,  999999,  -999999,  1000000, -1000000, 1999999,
+                                 -1999999, 2000000, -2000000, kMax32,  kMin32};
+  std::vector<ZarnTimeValue> values;
+  for (const auto s : seconds)
+    for (const auto us : micros) values.push_back(tv(s, us));
+  for (const auto& a : values) {
+    for (const auto& b : values) {
+      checkPaths(a, b);
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  }
+  EdgeBiasedValues gen(0x9a75);
+  for (int i = 0; i < 100000; ++i) {
+    ZarnTimeValue a = gen.value(), b = gen.value();
+    checkPaths(a, b);
+    zarnTimeValueNormalize(&a);
+    zarnTimeValueNormalize(&b);
+    checkPaths(a, b);
     if (testing::Test::HasFatalFailure()) return;
   }
 }

@@ -90,177 +90,137 @@ ZARN_UTIL_COLD inline void normalizeOutOfLine(ZarnTimeValue* out, std::int32_t m
 #define ZARN_UTIL_INTERNAL_ALWAYS_INLINE
 #endif
 
-// 1e6. 32-bit ARM builds a constant in two instructions; there the value is
-// hidden from the optimiser, so that it is built once and every test
-// compares with it, rather than with 1e6 - 1, 2e6 - 1 and their negatives.
-ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline std::int32_t microsPerSecondOnce() {
-  std::int32_t k = kMicrosPerSecond;
-#if defined(__GNUC__) && defined(__arm__)
-  __asm__("" : "+r"(k));
-#endif
-  return k;
-}
-
-// Whether the signs of the seconds and the microseconds differ, zero
-// counting as positive. A 32-bit target keeps the seconds in two registers,
-// and their sign is the high word's.
-ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline bool signsDiffer(std::int64_t seconds,
-                                                         std::int32_t micros) {
+// The seconds' sign as a mask of 32 bits: all ones below zero, else zero.
+// A 32-bit target keeps the seconds in two registers, and their sign is the
+// high word's.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline std::uint32_t signMask(std::int64_t seconds) {
 #if UINTPTR_MAX == 0xffffffffu
-  return (static_cast<std::int32_t>(static_cast<std::uint64_t>(seconds) >> 32) ^ micros) < 0;
+  return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(
+                                        static_cast<std::uint64_t>(seconds) >> 32)) >>
+                                    31);
 #else
-  return (seconds ^ micros) < 0;
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(seconds >> 63));
 #endif
 }
 
-// floor(x / 1e6) for x < kMillionsInBound (past 2^23), by a multiplication:
-// 4398047 is 2^42 / 1e6 rounded up, and its error, below x / 2^42 / 2, stays
-// below what could cross a whole number. kRangeOfMillionsIn is what the fast
-// path below lets through for fields of any value (2^22).
-const std::uint32_t kMillionsInBound = 8996065;
-const std::uint32_t kRangeOfMillionsIn = std::uint32_t{1} << 22;
-ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline std::uint32_t millionsIn(std::uint32_t x) {
-  return static_cast<std::uint32_t>((std::uint64_t{x} * 4398047u) >> 42);
+// 995329: below 1e6, and compared as "at most 0xF3000", an immediate operand
+// on ARM and AArch64 that compilers keep as it is.
+const std::uint32_t kSurelyNormalBound = 0xF3001;
+
+// Whether a value is in normal form, by one unsigned comparison; exact but
+// for microseconds of 995329 or more in magnitude and for {negative, 0},
+// where it says no to a normal value (whose normalisation then changes
+// nothing). With the seconds' sign mask m, micros ^ m is micros for seconds
+// at or above zero and -micros - 1 below.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline bool surelyNormal(std::int64_t seconds,
+                                                          std::int32_t micros) {
+#if UINTPTR_MAX == 0xffffffffu
+  return (static_cast<std::uint32_t>(micros) ^ signMask(seconds)) < kSurelyNormalBound;
+#else
+  // In 64 bits, where AArch64 takes the shift into the exclusive or.
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(micros)) ^
+                                    static_cast<std::uint64_t>(seconds >> 63)) < kSurelyNormalBound;
+#endif
 }
 
-// The normal form of any fields, exactly as normalizeAny() gives it, without
-// a division where |micros| < 2e6: the truncated quotient is then -1, 0 or
-// 1, and at most one second more moves for the signs. Two shapes of the same
-// result: branch-free, by a multiplication, where mispredicted branches cost
-// most (every target but 32-bit ARM); elsewhere, and for what that refuses,
-// branches that follow the signs as they come in, so that each class of
-// operands takes one short path. Unless kOperandsNormal, a |micros| of 2e6
-// or more goes to normalizeAny(). kOperandsNormal: the fields are the sum or
-// difference of two normal values, so |micros| < 2e6, and no call is left.
-template <bool kOperandsNormal>
-ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizeInto(ZarnTimeValue* out, std::int64_t seconds,
-                                                           std::int32_t micros) {
-  const std::int32_t k = microsPerSecondOnce();
-#if !defined(__arm__)
-  // The common case first, without a branch that depends on the values:
-  // for a result at or above zero (seconds > 0, or 0 with micros >= 0),
-  // micros + 2e6 is split into whole seconds q and a rest r in [0, 1e6),
-  // giving {seconds + q - 2, r} when that is not negative; below zero the
-  // same with q rounded up and the rest in (-1e6, 0]. There the floor and
-  // the ceiling of the quotient are the truncated quotient and its sign fix,
-  // so both agree with normalizeAny(). Which way a second moves depends on
-  // the microseconds as often as not, and a multiplication costs less than a
-  // mispredicted branch on these targets. 32-bit ARM leaves it out: there
-  // its 64-bit steps and constants take two instructions each, and the
-  // branches below, one short path for each class of operands, execute a
-  // third fewer.
-  static_assert(kRangeOfMillionsIn <= kMillionsInBound, "millionsIn() is exact on the range");
-  static_assert(4u * kMicrosPerSecond + (kMicrosPerSecond - 1u) <= kMillionsInBound,
-                "millionsIn() is exact on the sums of normal values");
-  const std::uint32_t x = static_cast<std::uint32_t>(micros) + 2u * kMicrosPerSecond;
-  if (seconds > 0 || (seconds == 0 && micros >= 0)) {
-    if (kOperandsNormal || x < kRangeOfMillionsIn) {
-      const std::uint32_t q = millionsIn(x);
-      const std::int64_t s = wrapAdd64(seconds, static_cast<std::int64_t>(q) - 2);
-      if (s >= 0) {
-        out->seconds = s;
-        out->microseconds =
-            static_cast<std::int32_t>(x - q * static_cast<std::uint32_t>(kMicrosPerSecond));
-        return;
-      }
-    }
-  } else {
-    const std::uint32_t y = x + static_cast<std::uint32_t>(kMicrosPerSecond - 1);
-    if (kOperandsNormal || y < kRangeOfMillionsIn) {
-      const std::uint32_t q = millionsIn(y);
-      const std::int64_t s = wrapAdd64(seconds, static_cast<std::int64_t>(q) - 2);
-      if (s <= 0) {
-        out->seconds = s;
-        out->microseconds =
-            static_cast<std::int32_t>(x - q * static_cast<std::uint32_t>(kMicrosPerSecond));
-        return;
-      }
-    }
-  }
-  // What the tests refuse (a result of the other sign, seconds that would
-  // wrap, and for fields of any value micros beyond about +-2e6) is rare:
-  // normalizeAny() takes it out of line, or for the operators, which are to
-  // call nothing, the code below.
-  if (!kOperandsNormal) return normalizeOutOfLine(out, micros, seconds);
-#endif
-  // The rest, sign by sign. The slow path takes the fields as they stand: a step before it has
-  // moved one second without the microseconds crossing zero, which changes nothing in what
-  // normalizeAny() makes of them, wrapping included.
-  if (!signsDiffer(seconds, micros)) {
-    // Both at or above zero, or both below: at most one second to carry.
-    // Seconds that wrap to the other sign take the sign fix, out of line
-    // where the call is allowed.
-    if (micros >= 0) {
-      if (micros >= k) {
-        micros -= k;
-        seconds = wrapAdd64(seconds, 1);
-        if (!kOperandsNormal && (micros >= k || seconds < 0)) {
-          return normalizeOutOfLine(out, micros, seconds);
-        }
-        if (kOperandsNormal && seconds < 0 && micros > 0) {
-          micros -= k;
-          seconds += 1;
-        }
-      }
-    } else if (micros <= -k) {
-      micros += k;
-      seconds = wrapSub64(seconds, 1);
-      if (!kOperandsNormal && (micros <= -k || seconds >= 0)) {
-        return normalizeOutOfLine(out, micros, seconds);
-      }
-      if (kOperandsNormal && seconds >= 0 && micros < 0) {
-        micros += k;
-        seconds -= 1;
-      }
-    }
-  } else if (micros < 0) {
-    // Seconds at or above zero, microseconds below. Above zero a second
-    // moves down, and a second one while both stay of opposite signs; at
-    // zero one moves only to carry.
-    if (seconds != 0) {
-      micros += k;
-      seconds -= 1;
-      if (micros < 0) {
-        if (!kOperandsNormal && micros <= -k) return normalizeOutOfLine(out, micros, seconds);
-        if (seconds != 0) {
-          micros += k;
-          seconds -= 1;
-        }
-      }
-    } else if (micros <= -k) {
-      micros += k;
-      seconds = -1;
-      if (!kOperandsNormal && micros <= -k) return normalizeOutOfLine(out, micros, seconds);
-    }
-  } else if (micros > 0) {
-    // Seconds below zero, microseconds above: the mirror image.
-    micros -= k;
-    seconds += 1;
-    if (micros > 0) {
-      if (!kOperandsNormal && micros >= k) return normalizeOutOfLine(out, micros, seconds);
-      if (seconds != 0) {
-        micros -= k;
-        seconds += 1;
-      }
-    }
-  }
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void store(ZarnTimeValue* out, std::int64_t seconds,
+                                                   std::int32_t micros) {
   out->seconds = seconds;
   out->microseconds = micros;
 }
+
+// The normal form of any fields, exactly as normalizeAny() gives it. The
+// fields that sums and differences of normal values give (|micros| < 2e6)
+// take one short path each, without a division: a value already normal is
+// stored as it is; otherwise the signs of the two fields choose the step,
+// which branches on nothing else (the carry of a second is selected, not
+// branched on), and one test of the result proves it is the normal form.
+// What that test refuses (seconds that wrap, and for fields of any value
+// micros beyond about +-1e6 or 2e6) goes to normalizeAny(): out of line,
+// unless kOperandsNormal (the fields are the sum or difference of two normal
+// values, for the operators, which are to call nothing).
+template <bool kOperandsNormal>
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizePortable(ZarnTimeValue* out,
+                                                               std::int64_t seconds,
+                                                               std::int32_t micros) {
+  if (surelyNormal(seconds, micros)) return store(out, seconds, micros);
+  // 1e6, built here: the compiler would otherwise build it before the test
+  // above, to derive that test's bound from it.
+  std::int32_t k = kMicrosPerSecond;
+#if defined(__GNUC__)
+  __asm__("" : "+r"(k));
+#endif
+  if (micros >= 0) {
+    if (seconds >= 0) {
+      // Both at or above zero: at most one second to carry.
+      const std::int32_t up = micros - k;
+      const bool carry = up >= 0;
+      const std::int32_t u = carry ? up : micros;
+      const std::int64_t s = wrapAdd64(seconds, carry);
+      if ((kOperandsNormal || u < k) && s >= 0) return store(out, s, u);
+    } else {
+      // Seconds below zero, microseconds above: one second up.
+      const std::int32_t u = micros - k;
+      if (static_cast<std::uint32_t>(k - micros) < static_cast<std::uint32_t>(k)) {
+        return store(out, seconds + 1, u);
+      }
+    }
+  } else if (seconds > 0) {
+    // Seconds above zero, microseconds below: one second down.
+    const std::int32_t u = micros + k;
+    if (u >= 0) return store(out, seconds - 1, u);
+  } else {
+    // Both at or below zero: at most one second to carry.
+    const std::int32_t down = micros + k;
+    const bool carry = down <= 0;
+    const std::int32_t u = carry ? down : micros;
+    std::int64_t s;
+    const bool wrapped = __builtin_sub_overflow(seconds, std::int64_t{carry}, &s);
+    if ((kOperandsNormal || u > -k) && !wrapped) return store(out, s, u);
+  }
+  if (kOperandsNormal) {
+    normalizeAny(seconds, micros);
+    return store(out, seconds, micros);
+  }
+  normalizeOutOfLine(out, micros, seconds);
+}
+
+}  // namespace internal
+}  // namespace util
+}  // namespace zarn
+
+// The specialised paths of 32-bit ARM and x86, unless ZARN_UTIL_PORTABLE
+// (the build option of that name) keeps the portable one everywhere.
+#if !defined(ZARN_UTIL_PORTABLE) && defined(__GNUC__) && defined(__arm__)
+#include <zarn/util/internal/TimeArithmeticBySigns.h>
+#define ZARN_UTIL_INTERNAL_NORMALIZE normalizeBySigns
+#elif !defined(ZARN_UTIL_PORTABLE) && defined(__GNUC__) && \
+    (defined(__x86_64__) || defined(__i386__))
+#include <zarn/util/internal/TimeArithmeticX86.h>
+#define ZARN_UTIL_INTERNAL_NORMALIZE normalizeByMultiplication
+#else
+#define ZARN_UTIL_INTERNAL_NORMALIZE normalizePortable
+#endif
+
+namespace zarn {
+namespace util {
+namespace internal ZARN_UTIL_HIDDEN {
+
+// The normal form of any fields, as normalizeAny() gives it, by the path
+// this target takes. kOperandsNormal: the fields are the sum or difference
+// of two normal values (the operators', which call nothing).
+template <bool kOperandsNormal>
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizeInto(ZarnTimeValue* out, std::int64_t seconds,
+                                                           std::int32_t micros) {
+  ZARN_UTIL_INTERNAL_NORMALIZE<kOperandsNormal>(out, seconds, micros);
+}
+#undef ZARN_UTIL_INTERNAL_NORMALIZE
 
 // The normal form of any fields, as a value.
 inline ZarnTimeValue normalForm(std::int64_t seconds, std::int32_t micros) {
   ZarnTimeValue v;
   normalizeInto<false>(&v, seconds, micros);
   return v;
-}
-
-// Whether a value is in normal form; exact but for a zero field, where it
-// may say no to a normal value (whose normalisation then changes nothing).
-inline bool surelyNormal(std::int64_t seconds, std::int32_t micros) {
-  return static_cast<std::uint32_t>(micros) + (kMicrosPerSecond - 1u) <
-             2u * kMicrosPerSecond - 1u &&
-         !signsDiffer(seconds, micros);
 }
 
 // out = a + b and out = a - b, field by field with wrapping, then

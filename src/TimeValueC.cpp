@@ -121,15 +121,20 @@ ZARN_UTIL_API void zarnStructTimevalToTimeValue64(ZarnTimeValue* value, const Ti
 ZARN_UTIL_API void zarnTimeValueToStructTimespec64(Timespec64* ts, const ZarnTimeValue* value);
 ZARN_UTIL_API void zarnStructTimespecToTimeValue64(ZarnTimeValue* value, const Timespec64* ts);
 
-#if defined(__aarch64__) && !defined(ZARN_UTIL_PORTABLE)
-// zarnTimeValueSum, zarnTimeValueDifference and zarnTimeValueNormalize are
-// in TimeValueCAarch64.S, which ends in this.
+// AArch64 and x86-64 have zarnTimeValueSum and zarnTimeValueDifference
+// written out in assembly (TimeValueCAarch64.S, TimeValueCX86_64.S), and
+// AArch64 zarnTimeValueNormalize too; each ends in this for the fields that
+// its fast paths refuse.
+#if (defined(__aarch64__) || defined(__x86_64__)) && !defined(ZARN_UTIL_PORTABLE)
+#define ZARN_UTIL_TIME_ASSEMBLY 1
 ZARN_UTIL_HIDDEN void zarnUtilNormalizeAny(ZarnTimeValue* out, std::int32_t micros,
                                            std::int64_t seconds);
 void zarnUtilNormalizeAny(ZarnTimeValue* out, std::int32_t micros, std::int64_t seconds) {
   zarn::util::internal::normalizeOutOfLine(out, micros, seconds);
 }
-#else
+#endif
+
+#if !(defined(ZARN_UTIL_TIME_ASSEMBLY) && defined(__aarch64__))
 void zarnTimeValueNormalize(ZarnTimeValue* value) {
   // A value in normal form is left as it is; one that the test may refuse
   // (micros of 995329 or more in magnitude, {negative, 0}) takes the full
@@ -137,7 +142,9 @@ void zarnTimeValueNormalize(ZarnTimeValue* value) {
   if (zarn::util::internal::surelyNormal(value->seconds, value->microseconds)) return;
   normalize(value);
 }
+#endif
 
+#if !defined(ZARN_UTIL_TIME_ASSEMBLY)
 void zarnTimeValueSum(ZarnTimeValue* a, const ZarnTimeValue* b) {
   zarn::util::internal::sumInto<false>(a, *a, *b);
 }

@@ -121,11 +121,13 @@ ZARN_UTIL_API void zarnStructTimevalToTimeValue64(ZarnTimeValue* value, const Ti
 ZARN_UTIL_API void zarnTimeValueToStructTimespec64(Timespec64* ts, const ZarnTimeValue* value);
 ZARN_UTIL_API void zarnStructTimespecToTimeValue64(ZarnTimeValue* value, const Timespec64* ts);
 
-// AArch64 and x86-64 have zarnTimeValueSum and zarnTimeValueDifference
-// written out in assembly (TimeValueCAarch64.S, TimeValueCX86_64.S), and
-// AArch64 zarnTimeValueNormalize too; each ends in this for the fields that
-// its fast paths refuse.
-#if (defined(__aarch64__) || defined(__x86_64__)) && !defined(ZARN_UTIL_PORTABLE)
+// AArch64, x86-64 and 32-bit ARM's Thumb-2 have zarnTimeValueSum and
+// zarnTimeValueDifference written out in assembly (TimeValueCAarch64.S,
+// TimeValueCX86_64.S, TimeValueCArm32.S), and AArch64
+// zarnTimeValueNormalize too; each ends in this for the fields that its
+// fast paths refuse.
+#if (defined(__aarch64__) || defined(__x86_64__) || (defined(__arm__) && defined(__thumb2__))) && \
+    !defined(ZARN_UTIL_PORTABLE)
 #define ZARN_UTIL_TIME_ASSEMBLY 1
 ZARN_UTIL_HIDDEN void zarnUtilNormalizeAny(ZarnTimeValue* out, std::int32_t micros,
                                            std::int64_t seconds);

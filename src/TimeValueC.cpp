@@ -123,9 +123,9 @@ ZARN_UTIL_API void zarnStructTimespecToTimeValue64(ZarnTimeValue* value, const T
 
 // AArch64, x86-64 and 32-bit ARM's Thumb-2 have zarnTimeValueSum and
 // zarnTimeValueDifference written out in assembly (TimeValueCAarch64.S,
-// TimeValueCX86_64.S, TimeValueCArm32.S), and AArch64
-// zarnTimeValueNormalize too; each ends in this for the fields that its
-// fast paths refuse.
+// TimeValueCX86_64.S, TimeValueCArm32.S), AArch64 zarnTimeValueNormalize
+// and 32-bit ARM zarnTimeValueCmp too; each ends in this for the fields that
+// its fast paths refuse.
 #if (defined(__aarch64__) || defined(__x86_64__) || (defined(__arm__) && defined(__thumb2__))) && \
     !defined(ZARN_UTIL_PORTABLE)
 #define ZARN_UTIL_TIME_ASSEMBLY 1
@@ -156,9 +156,11 @@ void zarnTimeValueDifference(ZarnTimeValue* a, const ZarnTimeValue* b) {
 }
 #endif
 
+#if !(defined(ZARN_UTIL_TIME_ASSEMBLY) && defined(__arm__))
 std::int32_t zarnTimeValueCmp(const ZarnTimeValue* a, const ZarnTimeValue* b) {
   return zarn::util::internal::compare(*a, *b);
 }
+#endif
 
 void zarnTimeValueToStructTimeval(struct timeval* tv, const ZarnTimeValue* value) {
   toTimeval(tv, value);

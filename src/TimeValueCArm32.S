@@ -1,10 +1,11 @@
-// zarnTimeValueSum and zarnTimeValueDifference on 32-bit ARM (Thumb-2),
-// written out: the steps of normalizePortable() in
+// zarnTimeValueSum, zarnTimeValueDifference and zarnTimeValueCmp on 32-bit
+// ARM (Thumb-2), written out: the steps of normalizePortable() in
 // zarn/util/internal/TimeArithmetic.h, with its results, where the compiler
 // makes of them a third more instructions (a load and a store of each
 // record by ldm and stm, the sign of the seconds as the N flag of the adcs
 // that forms them, the carry as the flag of one subtraction).
-// ZARN_UTIL_PORTABLE keeps TimeValueC.cpp's C++.
+// The comparison takes its order from the subtraction of the seconds
+// (subs, sbcs). ZARN_UTIL_PORTABLE keeps TimeValueC.cpp's C++.
 //
 // A record is the seconds' low and high words, then the microseconds.
 #if defined(__arm__) && defined(__thumb2__) && !defined(ZARN_UTIL_PORTABLE)
@@ -77,13 +78,15 @@
         pop     {r4, r5, pc}
 .Lboth_below_zero_\tag:
         @ Both at or below zero: a second carried where micros + 1e6 < 0,
-        @ which leaves the carry flag clear, for micros above -1e6 after.
+        @ for micros above -1e6 after. (The carry flag of a sum in two
+        @ parts is not its sign: the seconds take a mask of the sign.)
         add     r4, r12, #0xf4000
         adds    r4, r4, #0x240
         it      mi
         movmi   r12, r4
-        sbcs    r2, r2, #0
-        sbcs    r3, r3, #0
+        asr     r5, r4, #31
+        adds    r2, r2, r5
+        adcs    r3, r3, r5
         bvs     .Lany_\tag                      @ the seconds wrapped
         cmn     r12, #0xf4000
         ble     .Lany_\tag
@@ -126,6 +129,37 @@ zarnTimeValueDifference:
         sub     r12, r12, lr
         ZARN_NORMALIZE difference, subs, sbcs, sub
         .size   zarnTimeValueDifference, . - zarnTimeValueDifference
+
+        .globl  zarnTimeValueCmp
+        .type   zarnTimeValueCmp, %function
+        .p2align 2
+        .thumb_func
+zarnTimeValueCmp:
+        ldrd    r2, r3, [r0]
+        ldr     r12, [r1]
+        subs    r2, r2, r12
+        ldr     r12, [r1, #4]
+        sbcs    r3, r3, r12
+        blt     .Lcmp_less
+        orrs    r2, r2, r3
+        bne     .Lcmp_greater
+        @ Equal seconds: the order of the microseconds.
+        ldr     r2, [r0, #8]
+        ldr     r3, [r1, #8]
+        movs    r0, #0
+        cmp     r2, r3
+        it      gt
+        movgt   r0, #1
+        it      lt
+        movlt   r0, #-1
+        bx      lr
+.Lcmp_less:
+        mov     r0, #-1
+        bx      lr
+.Lcmp_greater:
+        movs    r0, #1
+        bx      lr
+        .size   zarnTimeValueCmp, . - zarnTimeValueCmp
 
 #endif
 

@@ -2,8 +2,8 @@
 #include <zarn/util/TimeValueC.h>
 // Every target's path of the normalisation, each tested here on every target.
 #include <zarn/util/internal/TimeArithmetic.h>
+#include <zarn/util/internal/TimeArithmeticByMultiplication.h>
 #include <zarn/util/internal/TimeArithmeticBySigns.h>
-#include <zarn/util/internal/TimeArithmeticX86.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-// Internal to zarnUtil: the time-value normalisation on x86, by a
-// multiplication. Included by TimeArithmetic.h, which selects it; names here
-// may change in any release.
-#ifndef ZARN_UTIL_INTERNAL_TIMEARITHMETICX86_H
-#define ZARN_UTIL_INTERNAL_TIMEARITHMETICX86_H
+// Internal to zarnUtil: the time-value normalisation by a multiplication, for
+// x86 and AArch64. Included by TimeArithmetic.h, which selects it; names
+// here may change in any release.
+#ifndef ZARN_UTIL_INTERNAL_TIMEARITHMETICBYMULTIPLICATION_H
+#define ZARN_UTIL_INTERNAL_TIMEARITHMETICBYMULTIPLICATION_H
 
 #include <zarn/util/internal/TimeArithmeticBySigns.h>
 
@@ -20,9 +20,11 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline std::uint32_t millionsIn(std::uint32_t x
   return static_cast<std::uint32_t>((std::uint64_t{x} * 4398047u) >> 42);
 }
 
-// The normal form of any fields, exactly as normalizeAny() gives it, for x86:
-// without a branch that depends on the values for a result of either sign,
-// since a mispredicted branch there costs more than a multiplication.
+// The normal form of any fields, exactly as normalizeAny() gives it, without
+// a branch that depends on the values for a result of either sign: on x86
+// and AArch64 a mispredicted branch costs more than a multiplication, and
+// for the inline operators this is the shape whose code the compilers keep
+// shortest on those targets.
 template <bool kOperandsNormal>
 ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizeByMultiplication(ZarnTimeValue* out,
                                                                        std::int64_t seconds,
@@ -74,4 +76,4 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizeByMultiplication(ZarnTimeV
 }  // namespace util
 }  // namespace zarn
 
-#endif  // ZARN_UTIL_INTERNAL_TIMEARITHMETICX86_H
+#endif  // ZARN_UTIL_INTERNAL_TIMEARITHMETICBYMULTIPLICATION_H

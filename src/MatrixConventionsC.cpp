@@ -13,6 +13,9 @@
 //     pose in one or two blocks and builds the whole matrix in the registers
 //     of one block store (vstm), where the compilers' straight-line code
 //     stores element by element;
+//   - AArch64: NEON's two-lane doubles (MatrixConventionsNeon64.h), with
+//     four stores of register pairs, where the compilers' scalar code stores
+//     10 to 14 times;
 //   - elsewhere the formula in plain code, straight-line.
 // A lane of mulpd, addpd or subpd rounds as mulsd, addsd or subsd does, and
 // swapping the operands of an addition or a product changes no bit (only,
@@ -46,6 +49,11 @@
 #define ZARN_UTIL_POSE_VFP 1
 #else
 #define ZARN_UTIL_POSE_VFP 0
+#endif
+#if !defined(ZARN_UTIL_PORTABLE) && defined(__aarch64__) && defined(__ARM_NEON)
+#define ZARN_UTIL_POSE_NEON64 1
+#else
+#define ZARN_UTIL_POSE_NEON64 0
 #endif
 
 namespace {
@@ -410,6 +418,12 @@ int poseToMatrix(const ZarnPose3* pose, ZarnMatrixConventions conventions, T* ou
   }
   return 0;
 }
+
+#elif ZARN_UTIL_POSE_NEON64
+
+}  // namespace
+#include "MatrixConventionsNeon64.h"
+namespace {
 
 #else  // portable
 

@@ -8,7 +8,10 @@
 #   - instructions per call on 32-bit and 64-bit ARM (the standin-armeabi-v7a
 #     and standin-arm64-v8a builds: clang 19, libc++ 19, ARMv7-A Thumb-2 with
 #     NEON, and ARMv8-A), counted under qemu one instruction a translation
-#     block, inside each function's addresses.
+#     block, inside each function's addresses, and on x86-64 as the
+#     standin-x86_64 build makes them, counted by callgrind;
+#   - those counts against the floor of each function: the shortest correct
+#     code known for it, and the goals set against that.
 #
 #   scripts/perf.sh           prints the page
 #   scripts/perf.sh --write   also writes it, whole, to docs/performance.md
@@ -25,7 +28,7 @@ jobs=${JOBS:-$(nproc)}
 
 ensure_packages "${ZARN_BASE_PACKAGES[@]}" libbenchmark-dev valgrind clang-19 lld-19 llvm-19 qemu-user \
   googletest
-for pair in armhf:armeabi-v7a arm64:arm64-v8a; do
+for pair in armhf:armeabi-v7a arm64:arm64-v8a amd64:x86_64; do
   arch=${pair%%:*}
   dpkg --print-foreign-architectures | grep -qx "$arch" || ensure_architectures "$arch"
   scripts/sysroot.sh "$arch" "build/sysroots/$arch"
@@ -45,11 +48,14 @@ configure_build() {  # DIR PRESET [CMAKE ARGS...]
   cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1 || { tail -n 40 "$dir.build.log" >&2; exit 1; }
 }
 
-log "building: release, release without hardening, standin-armeabi-v7a, standin-arm64-v8a"
+log "building: release, release without hardening, standin-armeabi-v7a, standin-arm64-v8a, standin-x86_64"
 configure_build "$work/release" release -DZARN_UTIL_BUILD_BENCHMARKS=ON
 configure_build "$work/unhardened" release -DZARN_UTIL_BUILD_BENCHMARKS=ON -DZARN_UTIL_HARDENING=OFF
 configure_build "$work/armhf" standin-armeabi-v7a -DZARN_UTIL_BUILD_BENCHMARKS=AUTO
 configure_build "$work/arm64" standin-arm64-v8a -DZARN_UTIL_BUILD_BENCHMARKS=AUTO
+# Debian 12's valgrind reads DWARF 4, not clang 19's default 5; the code is the same.
+configure_build "$work/x86_64" standin-x86_64 -DZARN_UTIL_BUILD_BENCHMARKS=AUTO \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG"
 
 # ---- Google Benchmark: medians, in nanoseconds, as "name<TAB>ns" lines.
 bench() {  # PROGRAM -> file of medians, and of the repetitions' spread (NAME_cv)
@@ -78,9 +84,12 @@ times=$work/times.tsv
 # ---- Instructions per call.
 # callgrind, inclusive, of the function whose name matches REGEX.
 count_host() {  # BUILD CASE REGEX
-  local out
+  local out runtime
   out=$(mktemp)
-  valgrind --tool=callgrind --callgrind-out-file="$out" "$1/bench/InstructionCounts" "$2" "$CALLS" \
+  # A stand-in's build runs on the NDK's C++ runtime it was configured with.
+  runtime=$(sed -n 's/^ZARN_UTIL_NDK_RUNTIME:PATH=//p' "$1/CMakeCache.txt")
+  env ${runtime:+LD_LIBRARY_PATH=$runtime/lib} \
+    valgrind --tool=callgrind --callgrind-out-file="$out" "$1/bench/InstructionCounts" "$2" "$CALLS" \
     >/dev/null 2>&1
   callgrind_annotate --inclusive=yes "$out" 2>/dev/null |
     awk -v re="$3" -v calls="$CALLS" '$1 ~ /^[0-9,]+$/ && $0 ~ re && $0 !~ /plt/ { gsub(",", "", $1); v = sprintf("%.1f", $1 / calls); sub(/\.0$/, "", v); printf "%s", v; found = 1; exit }
@@ -190,7 +199,30 @@ done
 for op in + - '<' '=='; do
   for type in TimeValue microseconds; do
     host[$type$op]=$(count_host "$work/release" "$type$op/stamp+duration" "::runOperator<")
-    arm_case "$type$op" "$type$op/stamp+duration" "$type$op/stamp+duration"
+    arm_case "$type$op" "$type$op/stamp+duration" "$type$op"
+  done
+done
+
+# The floor's classes: one pair each, on the three targets (x86-64 as the
+# stand-in builds it).
+declare -A x64
+CLASSES=(stamp age neg mixed sub-second)
+for c in "${CLASSES[@]}"; do
+  for f in Sum Difference Cmp; do
+    arm_case "$f/$c" "zarnTimeValue$f/pair:$c" "zarnTimeValue$f"
+    x64[$f/$c]=$(count_host "$work/x86_64" "zarnTimeValue$f/pair:$c" ":zarnTimeValue$f ")
+  done
+  for op in + - '<'; do
+    for type in TimeValue microseconds; do
+      arm_case "$type$op/$c" "$type$op/pair:$c" "$type$op"
+      x64[$type$op/$c]=$(count_host "$work/x86_64" "$type$op/pair:$c" "::runOperator<")
+    done
+  done
+done
+x64[Normalize/normal]=$(count_host "$work/x86_64" zarnTimeValueNormalize/normal ":zarnTimeValueNormalize ")
+for v in d f; do
+  for o in column-major row-major; do
+    x64[pose$v/$o]=$(count_host "$work/x86_64" "zarnPose3ToMatrix$v/$o" ":zarnPose3ToMatrix$v ")
   done
 done
 
@@ -226,13 +258,146 @@ row_vs() {  # LIBRARY-BENCH BASELINE-BENCH [EXTRA CELLS...], the label in LABEL,
   printf '\n'
 }
 
+# ---- The floor: for each function and class, the instructions of the
+# shortest correct code known for it, counted as this script counts them and
+# checked against the library on about 24 million cases a target. The
+# classes are one pair each (bench/InstructionCounts.cpp): stamp
+# {1700000000, 123456} and {3600, 654321}, age {1, 500000} and {2, 600000},
+# neg {-5, -300000} and {-2, -800000}, mixed {5, 300000} and {-2, -800000},
+# sub-second {0, 700000} and {0, 400000}; the pose's are column-major and
+# row-major. An operator's floor was counted in a loop where
+# std::chrono::microseconds took FLOOR_CHRONO instructions; it is moved by the
+# difference to this script's loop, so that it stands for the same code.
+declare -A floor=(
+  [armhf:Sum]="11 19 21 19 19" [armhf:Difference]="19 12 18 19 11" [armhf:Normalize]="5"
+  [armhf:Cmp]="10 8 8 10 14" [armhf:TimeValue+]="11 17 18 18 17" [armhf:TimeValue-]="18 12 17 17 11"
+  [armhf:TimeValue<]="13 9 9 13 13" [armhf:posed]="38 39" [armhf:posef]="50 48"
+  [arm64:Sum]="9 17 18 16 17" [arm64:Difference]="16 9 16 17 9" [arm64:Normalize]="5"
+  [arm64:Cmp]="7 7 7 7 11" [arm64:TimeValue+]="10 15 17 17 15" [arm64:TimeValue-]="17 10 17 15 10"
+  [arm64:TimeValue<]="8 8 8 8 10" [arm64:posed]="39 41" [arm64:posef]="45 45"
+  [x86_64:Sum]="11 17 19 18 17" [x86_64:Difference]="18 12 18 17 11" [x86_64:Normalize]="7"
+  [x86_64:Cmp]="8 8 8 8 12" [x86_64:TimeValue+]="11 15 17 18 15" [x86_64:TimeValue-]="18 12 18 15 11"
+  [x86_64:TimeValue<]="6 6 6 6 8" [x86_64:posed]="56 55" [x86_64:posef]="59 59"
+)
+declare -A FLOOR_CHRONO=([armhf]=8 [arm64]=6 [x86_64]=5)
+declare -A FLOOR_FACTOR=([armhf]=1.2 [arm64]=1.2 [x86_64]=1.3)
+# Release 1.4.0's counts, the same way (its operators in this script's loop):
+# no count may rise above them.
+declare -A base=(
+  [armhf:Sum]="19 25 27 27 25" [armhf:Difference]="26 19 25 24 18" [armhf:Normalize]="14"
+  [armhf:Cmp]="13 13 13 13 15" [armhf:TimeValue+]="20 25 24 23 25" [armhf:TimeValue-]="23 20 23 25 20"
+  [armhf:TimeValue<]="18 18 18 18 20" [armhf:posed]="44 44" [armhf:posef]="55 52"
+  [arm64:Sum]="25 25 29 25 27" [arm64:Difference]="25 30 30 25 28" [arm64:Normalize]="11"
+  [arm64:Cmp]="7 7 7 7 11" [arm64:TimeValue+]="22 22 25 22 24" [arm64:TimeValue-]="22 25 25 22 24"
+  [arm64:TimeValue<]="9 9 9 9 13" [arm64:posed]="54 49" [arm64:posef]="64 63"
+  [x86_64:Sum]="23 23 30 23 28" [x86_64:Difference]="24 32 32 24 30" [x86_64:Normalize]="8"
+  [x86_64:Cmp]="8 8 8 8 12" [x86_64:TimeValue+]="24 24 30 24 29" [x86_64:TimeValue-]="22 28 28 22 27"
+  [x86_64:TimeValue<]="9 9 9 9 12" [x86_64:posed]="60 58" [x86_64:posef]="63 62"
+)
+
+count_of() {  # TARGET KEY
+  case $1 in
+    armhf) printf '%s' "${arm[$2]:-?}" ;;
+    arm64) printf '%s' "${a64[$2]:-?}" ;;
+    x86_64) printf '%s' "${x64[$2]:-?}" ;;
+  esac
+}
+
+# Whether A > B, as numbers; false where either is unknown.
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "?" && b != "?" && a + 0 > b + 0) }'; }
+
+floor_table() {  # TARGET TITLE
+  local target=$1 fn i key n f g chrono cell ratio fratio worst fworst row
+  local -a fl bl cells
+  printf '\n**%s**, instructions per call: the library, then the floor and, in brackets, the goal (%s\ntimes the floor, rounded up); ✗ marks a miss, ↑ a count above release 1.4.0'"'"'s.\n\n' \
+    "$2" "${FLOOR_FACTOR[$target]}"
+  printf '| function | stamp | age | neg | mixed | sub-second |\n|---|---|---|---|---|---|\n'
+  for fn in Sum Difference Normalize Cmp TimeValue+ TimeValue- 'TimeValue<' posed posef; do
+    read -r -a fl <<<"${floor[$target:$fn]}"
+    read -r -a bl <<<"${base[$target:$fn]}"
+    cells=() worst=0 fworst=0
+    for i in "${!fl[@]}"; do
+      case $fn in
+        Normalize) key=Normalize/normal ;;
+        pose?) key=$fn/$([[ $i == 0 ]] && echo column-major || echo row-major) ;;
+        *) key=$fn/${CLASSES[$i]} ;;
+      esac
+      n=$(count_of "$target" "$key")
+      f=${fl[$i]}
+      if [[ $fn == TimeValue* ]]; then
+        chrono=$(count_of "$target" "microseconds${fn#TimeValue}/${CLASSES[$i]}")
+        f=$(awk -v f="$f" -v c="$chrono" -v fc="${FLOOR_CHRONO[$target]}" 'BEGIN { print (c == "?" ? "?" : f + c - fc) }')
+        if [[ $fn != 'TimeValue<' ]]; then
+          ratio=$(awk -v n="$n" -v c="$chrono" 'BEGIN { if (n == "?" || c == "?" || c == 0) print 99; else print n / c }')
+          fratio=$(awk -v f="${fl[$i]}" -v c="${FLOOR_CHRONO[$target]}" 'BEGIN { print f / c }')
+          worst=$(awk -v a="$worst" -v b="$ratio" 'BEGIN { print (b > a ? b : a) }')
+          fworst=$(awk -v a="$fworst" -v b="$fratio" 'BEGIN { print (b > a ? b : a) }')
+        fi
+      fi
+      g=$(awk -v f="$f" -v k="${FLOOR_FACTOR[$target]}" 'BEGIN { if (f == "?") print "?"; else { g = f * k; r = int(g); if (r < g - 1e-9) r++; print r } }')
+      cell="$n / $f ($g)"
+      if [[ $n == "?" || $g == "?" ]] || above "$n" "$g"; then
+        cell+=" ✗"
+        missed+=("$fn, ${key#*/}, instructions on $target: $n, against at most $g (the floor $f)")
+      fi
+      if above "$n" "${bl[$i]}"; then
+        cell+=" ↑"
+        missed+=("$fn, ${key#*/}, instructions on $target: $n, above release 1.4.0's ${bl[$i]}")
+      fi
+      cells+=("$cell")
+    done
+    row=""
+    for cell in "${cells[@]}"; do row+=" $cell |"; done
+    case $fn in
+      Normalize) printf '| `zarnTimeValueNormalize`, normal values |%s | | | | |\n' "$row" ;;
+      pose?) printf '| `zarnPose3ToMatrix%s`: column-major, row-major |%s | | | |\n' "${fn#pose}" "$row" ;;
+      TimeValue*) printf '| `TimeValue` %s |%s\n' "${fn#TimeValue}" "$row" ;;
+      *) printf '| `zarnTimeValue%s` |%s\n' "$fn" "$row" ;;
+    esac
+    if [[ $fn == TimeValue+ || $fn == TimeValue- ]]; then
+      local goal
+      goal=$(awk -v f="$fworst" 'BEGIN { printf "%.2f", 1.15 * f }')
+      ratio_rows+=("| \`TimeValue\` ${fn#TimeValue}, $target | $(printf '%.2f' "$worst") | $(printf '%.2f' "$fworst") | $goal |")
+      check_goal "\`TimeValue\` ${fn#TimeValue} on $target, instructions against \`microseconds\` in the worst class" \
+        "$(printf '%.2f' "$worst")" "$goal"
+    fi
+  done
+}
+
+floor_tables() {
+  ratio_rows=()
+  cat <<EOF
+
+**Against the floor.** The floor of a function is the shortest correct code known for it on a
+target, in instructions per call counted as above; an operator's includes the loop around it,
+which loads both operands and stores the result (\`bench/InstructionCounts.cpp\`; each class
+is one pair of operands). Goals: within 1.2 times the floor on ARMv7 and AArch64 and within
+1.3 times on x86-64 (as \`standin-x86_64\` builds it: clang 19, counted by callgrind), and no
+count above release 1.4.0's. In this script's loop \`std::chrono::microseconds\` takes
+$(count_of armhf microseconds+/stamp) instructions on ARMv7, $(count_of arm64 microseconds+/stamp) on AArch64 and $(count_of x86_64 microseconds+/stamp) on x86-64, where the floors' loop took
+${FLOOR_CHRONO[armhf]}, ${FLOOR_CHRONO[arm64]} and ${FLOOR_CHRONO[x86_64]}: an operator's floor is moved by the difference.
+EOF
+  floor_table armhf "ARMv7 (standin-armeabi-v7a)"
+  floor_table arm64 "AArch64 (standin-arm64-v8a)"
+  floor_table x86_64 "x86-64 (standin-x86_64)"
+  cat <<EOF
+
+**\`TimeValue\` against \`std::chrono::microseconds\`**, in instructions, in the worst class of
+the five: the operator's ratio, the floor's, and the goal (1.15 times the floor's).
+
+| operator, target | ratio | floor's ratio | goal |
+|---|---|---|---|
+EOF
+  printf '%s\n' "${ratio_rows[@]}"
+}
+
 tables() {
   cat <<EOF
 # Performance
 
 This page is written whole by \`scripts/perf.sh --write\` (REPS=$REPS, CALLS=$CALLS), which
-builds the release configuration, the same without hardening, \`standin-armeabi-v7a\` and
-\`standin-arm64-v8a\`, then runs the Google Benchmark programs in \`bench/\` and
+builds the release configuration, the same without hardening, \`standin-armeabi-v7a\`,
+\`standin-arm64-v8a\` and \`standin-x86_64\`, then runs the Google Benchmark programs in \`bench/\` and
 \`bench/InstructionCounts\`. Times depend on the machine and its load; instruction counts do
 not vary from run to run.
 
@@ -260,6 +425,15 @@ EOF
       [[ $f == Sum ]] && b=timeradd64 || b=timersub64
       local base=timeradd
       [[ $f == Difference ]] && base=timersub
+      if [[ $set == uniform ]]; then
+        # Where the carry goes either way at random: no slower against the
+        # baseline than release 1.4.0 was (its docs/performance.md).
+        local was=0.53
+        [[ $f == Difference ]] && was=0.47
+        check_goal "\`zarnTimeValue$f\`, uniform, time against the baseline, at most release 1.4.0's ratio" \
+          "$(ratio "$(t "BM_${f}_Library/$set")" "$(t "BM_${f}_$base/$set")")" "$was" \
+          "$(spread "BM_${f}_Library/$set" "BM_${f}_$base/$set")"
+      fi
       LABEL="\`zarnTimeValue$f\`, $set" GOAL=1.0 row_vs "BM_${f}_Library/$set" "BM_${f}_$base/$set" \
         "${host[$f/$cls]} (${host[$b/$cls]})" "${arm[$f/$cls]} (${arm[$b/$cls]})" \
         "${a64[$f/$cls]} (${a64[$b/$cls]})"
@@ -272,9 +446,11 @@ EOF
 
   cat <<EOF
 
-**Instructions per call by class of normalised operands** (goals: at most 24 on x86-64 and 25 on
-ARMv7 for each class; none yet on AArch64; the fast path covers every
-class without a division: branch-free by a multiplication on x86-64 and AArch64, by branches on the signs on ARMv7):
+**Instructions per call by class of normalised operands**, on classes of 4 096 random pairs
+(goals: at most 24 on x86-64 and 25 on ARMv7 for each class; AArch64's are against the floor,
+below). The three targets run the C functions written out in assembly: on x86-64 the carry is
+selected (cmov, sbb) and the branches follow the signs; on ARMv7 and AArch64 a value already
+normal is stored after one comparison, and any other takes a step chosen by the signs:
 
 | operands | \`Sum\`, x86-64 | \`Difference\`, x86-64 | \`Sum\`, ARMv7 | \`Difference\`, ARMv7 | \`Sum\`, AArch64 | \`Difference\`, AArch64 |
 |---|---|---|---|---|---|---|
@@ -342,8 +518,8 @@ the fraction.
 chosen order (goal: at most 0.75), and against the same formula written inline in the caller
 (\`tests/support/PoseFormula.h\`; its instructions counted in an out-of-line copy of it). Goals: at
 most 60 instructions a call on x86-64; on ARMv7 at most 50 for doubles and 62 for floats. On x86
-the library runs hand-scheduled SSE2 code, on 32-bit ARM with NEON hand-scheduled VFP code; other
-targets compile the formula, straight-line.
+the library runs hand-scheduled SSE2 code, on 32-bit ARM with NEON hand-scheduled VFP code, on
+AArch64 NEON's two-lane doubles; other targets compile the formula, straight-line.
 
 | call | library | Eigen path | ratio | inline formula | ratio | instructions, x86-64 (inline formula) | ARMv7 (inline formula) | AArch64 (inline formula) |
 |---|---|---|---|---|---|---|---|---|
@@ -401,6 +577,8 @@ EOF
 
 The difference is the call into the shared library, against lookups done inline.
 EOF
+
+  floor_tables
 
   cat <<EOF
 

@@ -399,6 +399,20 @@ void checkPaths(const ZarnTimeValue& a, const ZarnTimeValue& b) {
                                << testing::PrintToString(a) << " and " << testing::PrintToString(b);
     }
   }
+#if defined(ZARN_UTIL_INTERNAL_OPERATORS_X86_64)
+  // The inline operators' own path on x86-64.
+  if (operandsNormal) {
+    ZarnTimeValue got{};
+    zarn::util::internal::normalizeSumOfNormals(&got, sums[0], micros[0]);
+    ASSERT_EQ(got, zarn_test::referenceNormalize(sums[0], micros[0]))
+        << "x86-64 operators, sum of " << testing::PrintToString(a) << " and "
+        << testing::PrintToString(b);
+    zarn::util::internal::normalizeDifferenceOfNormals(&got, sums[1], micros[1]);
+    ASSERT_EQ(got, zarn_test::referenceNormalize(sums[1], micros[1]))
+        << "x86-64 operators, difference of " << testing::PrintToString(a) << " and "
+        << testing::PrintToString(b);
+  }
+#endif
 }
 
 TEST(TimeValueModel, EveryPathOnEdgeAndRandomValues) {

@@ -203,6 +203,11 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizePortable(ZarnTimeValue* ou
 #else
 #define ZARN_UTIL_INTERNAL_NORMALIZE normalizePortable
 #endif
+// The inline operators on x86-64 (gcc and clang).
+#if !defined(ZARN_UTIL_PORTABLE) && defined(__GNUC__) && defined(__x86_64__)
+#include <zarn/util/internal/TimeArithmeticX86_64.h>
+#define ZARN_UTIL_INTERNAL_OPERATORS_X86_64 1
+#endif
 
 namespace zarn {
 namespace util {
@@ -231,6 +236,12 @@ inline ZarnTimeValue normalForm(std::int64_t seconds, std::int32_t micros) {
 template <bool kOperandsNormal>
 ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void sumInto(ZarnTimeValue* out, const ZarnTimeValue& a,
                                                      const ZarnTimeValue& b) {
+#if defined(ZARN_UTIL_INTERNAL_OPERATORS_X86_64)
+  if (kOperandsNormal) {
+    return normalizeSumOfNormals(out, wrapAdd64(a.seconds, b.seconds),
+                                 wrapAdd32(a.microseconds, b.microseconds));
+  }
+#endif
   normalizeInto<kOperandsNormal>(out, wrapAdd64(a.seconds, b.seconds),
                                  wrapAdd32(a.microseconds, b.microseconds));
 }
@@ -238,6 +249,12 @@ template <bool kOperandsNormal>
 ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void differenceInto(ZarnTimeValue* out,
                                                             const ZarnTimeValue& a,
                                                             const ZarnTimeValue& b) {
+#if defined(ZARN_UTIL_INTERNAL_OPERATORS_X86_64)
+  if (kOperandsNormal) {
+    return normalizeDifferenceOfNormals(out, wrapSub64(a.seconds, b.seconds),
+                                        wrapSub32(a.microseconds, b.microseconds));
+  }
+#endif
   normalizeInto<kOperandsNormal>(out, wrapSub64(a.seconds, b.seconds),
                                  wrapSub32(a.microseconds, b.microseconds));
 }

@@ -294,12 +294,11 @@ void runOperator(const Pair<T>* pairs, Result<T, Op>* out, long calls, Op op) {
   for (long done = 0; done < calls; done += static_cast<long>(kPairs)) {
     const std::size_t n =
         calls - done < static_cast<long>(kPairs) ? static_cast<std::size_t>(calls - done) : kPairs;
-    Result<T, Op>* o = out;
 #if defined(__clang__)
 #pragma clang loop vectorize(disable) interleave(disable) unroll(disable)
 #endif
-    for (const Pair<T>* p = pairs; p != pairs + n; ++p) {
-      *o++ = static_cast<Result<T, Op>>(op(p->a, p->b));
+    for (std::size_t i = 0; i < n; ++i) {
+      out[i] = static_cast<Result<T, Op>>(op(pairs[i].a, pairs[i].b));
     }
     asm volatile("" : : "r"(out) : "memory");  // the results are used
   }

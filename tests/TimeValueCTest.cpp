@@ -413,6 +413,20 @@ void checkPaths(const ZarnTimeValue& a, const ZarnTimeValue& b) {
         << testing::PrintToString(b);
   }
 #endif
+#if defined(ZARN_UTIL_INTERNAL_OPERATORS_AARCH64)
+  // The inline operators' own path on AArch64.
+  if (operandsNormal) {
+    ZarnTimeValue got{};
+    zarn::util::internal::sumOfNormals(&got, a, b);
+    ASSERT_EQ(got, zarn_test::referenceNormalize(sums[0], micros[0]))
+        << "AArch64 operators, sum of " << testing::PrintToString(a) << " and "
+        << testing::PrintToString(b);
+    zarn::util::internal::differenceOfNormals(&got, a, b);
+    ASSERT_EQ(got, zarn_test::referenceNormalize(sums[1], micros[1]))
+        << "AArch64 operators, difference of " << testing::PrintToString(a) << " and "
+        << testing::PrintToString(b);
+  }
+#endif
 }
 
 TEST(TimeValueModel, EveryPathOnEdgeAndRandomValues) {

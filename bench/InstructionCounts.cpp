@@ -276,6 +276,26 @@ std::vector<Pair<std::chrono::microseconds>> classPairs(const std::string& name)
   return out;
 }
 
+// The loop of the class table's mix (stamp+duration): one operation a turn,
+// its result kept in registers behind a compiler barrier.
+template <typename T>
+void keep(const T& v) {
+  asm volatile("" : : "r"(v));
+}
+void keep(const zarn::util::TimeValue& t) {
+  keep(t.seconds());
+  keep(t.microseconds());
+}
+void keep(std::chrono::microseconds d) { keep(d.count()); }
+
+template <typename T, typename Op>
+__attribute__((noinline)) void runOperatorKept(const Pair<T>* p, long calls, Op op) {
+  for (long k = 0; k < calls; ++k) {
+    const std::size_t i = static_cast<std::size_t>(k) & (kPairs - 1);
+    keep(op(p[i].a, p[i].b));
+  }
+}
+
 // Where the results of Op on T are stored: bytes for a bool.
 template <typename T, typename Op>
 using Result = typename std::conditional<
@@ -336,12 +356,16 @@ struct Equal {
 struct OperatorCase {
   std::string name;
   int (*run)(const std::string&, long);
-  std::uintptr_t loop;
+  std::uintptr_t loop, keptLoop;
 };
 
 template <typename T, typename Op>
 int runOperatorOn(const std::string& name, long calls) {
   const std::vector<Pair<T>> pairs = classPairs<T>(name);
+  if (name == "stamp+duration") {
+    runOperatorKept(pairs.data(), calls, Op());
+    return 0;
+  }
   std::vector<Result<T, Op>> out(kPairs);
   runOperator(pairs.data(), out.data(), calls, Op());
   return 0;
@@ -350,8 +374,10 @@ int runOperatorOn(const std::string& name, long calls) {
 template <typename T, typename Op>
 OperatorCase operatorCase(const char* type, const char* op) {
   void (*loop)(const Pair<T>*, Result<T, Op>*, long, Op) = runOperator<T, Op>;
+  void (*kept)(const Pair<T>*, long, Op) = runOperatorKept<T, Op>;
   return OperatorCase{std::string(type) + op, runOperatorOn<T, Op>,
-                      reinterpret_cast<std::uintptr_t>(loop)};
+                      reinterpret_cast<std::uintptr_t>(loop),
+                      reinterpret_cast<std::uintptr_t>(kept)};
 }
 
 std::vector<OperatorCase> operatorCases() {
@@ -457,15 +483,18 @@ int main(int argc, char** argv) {
     for (const char* name : names) {
       std::printf("%s %p\n", name, dlsym(RTLD_DEFAULT, name));
     }
-    // This program's own functions that are counted (each operator's loop,
-    // by its case, and the inline formula), with their offsets in it, under
+    // This program's own functions that are counted (each operator's two
+    // loops, and the inline formula), with their offsets in it, under
     // which its symbol table gives their sizes.
     struct Local {
       std::string name;
       std::uintptr_t address;
     };
     std::vector<Local> locals;
-    for (const OperatorCase& c : operatorCases()) locals.push_back({c.name, c.loop});
+    for (const OperatorCase& c : operatorCases()) {
+      locals.push_back({c.name, c.loop});
+      locals.push_back({c.name + "@kept", c.keptLoop});
+    }
     int (*formulaD)(const ZarnPose3*, ZarnMatrixConventions, double*) = inlineFormula<double>;
     int (*formulaF)(const ZarnPose3*, ZarnMatrixConventions, float*) = inlineFormula<float>;
     locals.push_back({"inlineFormula<double>", reinterpret_cast<std::uintptr_t>(formulaD)});

@@ -198,8 +198,8 @@ for v in d f; do
 done
 for op in + - '<' '=='; do
   for type in TimeValue microseconds; do
-    host[$type$op]=$(count_host "$work/release" "$type$op/stamp+duration" "::runOperator<")
-    arm_case "$type$op" "$type$op/stamp+duration" "$type$op"
+    host[$type$op]=$(count_host "$work/release" "$type$op/stamp+duration" "::runOperatorKept<")
+    arm_case "$type$op" "$type$op/stamp+duration" "$type$op@kept"
   done
 done
 
@@ -268,7 +268,7 @@ row_vs() {  # LIBRARY-BENCH BASELINE-BENCH [EXTRA CELLS...], the label in LABEL,
 # row-major. An operator's floor was counted in a loop where
 # std::chrono::microseconds took FLOOR_CHRONO instructions; it is moved by the
 # difference to this script's loop, so that it stands for the same code.
-declare -A floor=(
+declare -A FLOORS=(
   [armhf:Sum]="11 19 21 19 19" [armhf:Difference]="19 12 18 19 11" [armhf:Normalize]="5"
   [armhf:Cmp]="10 8 8 10 14" [armhf:TimeValue+]="11 17 18 18 17" [armhf:TimeValue-]="18 12 17 17 11"
   [armhf:TimeValue<]="13 9 9 13 13" [armhf:posed]="38 39" [armhf:posef]="50 48"
@@ -283,15 +283,15 @@ declare -A FLOOR_CHRONO=([armhf]=8 [arm64]=6 [x86_64]=5)
 declare -A FLOOR_FACTOR=([armhf]=1.2 [arm64]=1.2 [x86_64]=1.3)
 # Release 1.4.0's counts, the same way (its operators in this script's loop):
 # no count may rise above them.
-declare -A base=(
+declare -A RELEASE_1_4_0=(
   [armhf:Sum]="19 25 27 27 25" [armhf:Difference]="26 19 25 24 18" [armhf:Normalize]="14"
   [armhf:Cmp]="13 13 13 13 15" [armhf:TimeValue+]="20 25 24 23 25" [armhf:TimeValue-]="23 20 23 25 20"
-  [armhf:TimeValue<]="18 18 18 18 20" [armhf:posed]="44 44" [armhf:posef]="55 52"
+  [armhf:TimeValue<]="16 16 16 16 18" [armhf:posed]="44 44" [armhf:posef]="55 52"
   [arm64:Sum]="25 25 29 25 27" [arm64:Difference]="25 30 30 25 28" [arm64:Normalize]="11"
-  [arm64:Cmp]="7 7 7 7 11" [arm64:TimeValue+]="22 22 25 22 24" [arm64:TimeValue-]="22 25 25 22 24"
-  [arm64:TimeValue<]="9 9 9 9 13" [arm64:posed]="54 49" [arm64:posef]="64 63"
+  [arm64:Cmp]="7 7 7 7 11" [arm64:TimeValue+]="21 21 24 21 23" [arm64:TimeValue-]="21 24 24 21 23"
+  [arm64:TimeValue<]="10 10 10 10 14" [arm64:posed]="54 49" [arm64:posef]="64 63"
   [x86_64:Sum]="23 23 30 23 28" [x86_64:Difference]="24 32 32 24 30" [x86_64:Normalize]="8"
-  [x86_64:Cmp]="8 8 8 8 12" [x86_64:TimeValue+]="24 24 30 24 29" [x86_64:TimeValue-]="22 28 28 22 27"
+  [x86_64:Cmp]="8 8 8 8 12" [x86_64:TimeValue+]="22 22 24 22 25" [x86_64:TimeValue-]="20 22 22 20 23"
   [x86_64:TimeValue<]="9 9 9 9 12" [x86_64:posed]="60 58" [x86_64:posef]="63 62"
 )
 
@@ -313,8 +313,8 @@ floor_table() {  # TARGET TITLE
     "$2" "${FLOOR_FACTOR[$target]}"
   printf '| function | stamp | age | neg | mixed | sub-second |\n|---|---|---|---|---|---|\n'
   for fn in Sum Difference Normalize Cmp TimeValue+ TimeValue- 'TimeValue<' posed posef; do
-    read -r -a fl <<<"${floor[$target:$fn]}"
-    read -r -a bl <<<"${base[$target:$fn]}"
+    read -r -a fl <<<"${FLOORS[$target:$fn]}"
+    read -r -a bl <<<"${RELEASE_1_4_0[$target:$fn]}"
     cells=() worst=0 fworst=0
     for i in "${!fl[@]}"; do
       case $fn in

@@ -22,9 +22,10 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline std::uint32_t millionsIn(std::uint32_t x
 
 // The normal form of any fields, exactly as normalizeAny() gives it, without
 // a branch that depends on the values for a result of either sign: on x86
-// and AArch64 a mispredicted branch costs more than a multiplication, and
-// for the inline operators this is the shape whose code the compilers keep
-// shortest on those targets.
+// and AArch64 a mispredicted branch costs more than a multiplication. It
+// serves 32-bit x86's inline operators, and there and on x86-64 and AArch64
+// the C++ class's constructor and the conversions, which take fields of any
+// value.
 template <bool kOperandsNormal>
 ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizeByMultiplication(ZarnTimeValue* out,
                                                                        std::int64_t seconds,

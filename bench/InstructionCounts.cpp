@@ -324,29 +324,30 @@ void runOperator(const Pair<T>* pairs, Result<T, Op>* out, long calls, Op op) {
   }
 }
 
-// The operators, as function objects, so that each loop is a function of
+// The operators, as function objects (inlined whatever their size: what is
+// counted is the loop's own code), so that each loop is a function of
 // its own whose address the counts can take.
 struct Plus {
   template <typename T>
-  T operator()(const T& a, const T& b) const {
+  __attribute__((always_inline)) T operator()(const T& a, const T& b) const {
     return a + b;
   }
 };
 struct Minus {
   template <typename T>
-  T operator()(const T& a, const T& b) const {
+  __attribute__((always_inline)) T operator()(const T& a, const T& b) const {
     return a - b;
   }
 };
 struct Less {
   template <typename T>
-  bool operator()(const T& a, const T& b) const {
+  __attribute__((always_inline)) bool operator()(const T& a, const T& b) const {
     return a < b;
   }
 };
 struct Equal {
   template <typename T>
-  bool operator()(const T& a, const T& b) const {
+  __attribute__((always_inline)) bool operator()(const T& a, const T& b) const {
     return a == b;
   }
 };

@@ -135,19 +135,17 @@ zarnTimeValueDifference:
         .p2align 2
         .thumb_func
 zarnTimeValueCmp:
-        ldrd    r2, r3, [r0]
-        ldr     r12, [r1]
-        subs    r2, r2, r12
-        ldr     r12, [r1, #4]
-        sbcs    r3, r3, r12
+        ldm     r0, {r2, r3, r12}
+        ldr     r0, [r1]
+        subs    r2, r2, r0
+        ldr     r0, [r1, #4]
+        sbcs    r3, r3, r0
         blt     .Lcmp_less
-        orrs    r2, r2, r3
+        orrs    r0, r2, r3                      @ zero where the seconds are equal
         bne     .Lcmp_greater
         @ Equal seconds: the order of the microseconds.
-        ldr     r2, [r0, #8]
-        ldr     r3, [r1, #8]
-        movs    r0, #0
-        cmp     r2, r3
+        ldr     r1, [r1, #8]
+        cmp     r12, r1
         it      gt
         movgt   r0, #1
         it      lt

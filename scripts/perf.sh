@@ -174,10 +174,6 @@ for b in timeradd64 timersub64; do
     arm_case "$b/$c" "$b/$c" "$fn"
   done
 done
-host_case "Difference/{1,500000}-{2,600000}" "zarnTimeValueDifference/{1,500000}-{2,600000}" ":zarnTimeValueDifference "
-host_case "Sum/{0,700000}+{0,400000}" "zarnTimeValueSum/{0,700000}+{0,400000}" ":zarnTimeValueSum "
-arm_case "Difference/{1,500000}-{2,600000}" "zarnTimeValueDifference/{1,500000}-{2,600000}" zarnTimeValueDifference
-arm_case "Sum/{0,700000}+{0,400000}" "zarnTimeValueSum/{0,700000}+{0,400000}" zarnTimeValueSum
 host_case Normalize/normal zarnTimeValueNormalize/normal ":zarnTimeValueNormalize "
 arm_case Normalize/normal zarnTimeValueNormalize/normal zarnTimeValueNormalize
 host_case Cmp zarnTimeValueCmp/stamp+duration ":zarnTimeValueCmp "
@@ -464,10 +460,6 @@ EOF
     printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$c" "${host[Sum/$c]}" "${host[Difference/$c]}" \
       "${arm[Sum/$c]}" "${arm[Difference/$c]}" "${a64[Sum/$c]}" "${a64[Difference/$c]}"
   done
-  local k='Sum/{0,700000}+{0,400000}'
-  printf '| {0, 700000} + {0, 400000} | %s | | %s | | %s | |\n' "${host[$k]}" "${arm[$k]}" "${a64[$k]}"
-  k='Difference/{1,500000}-{2,600000}'
-  printf '| {1, 500000} - {2, 600000} | | %s | | %s | | %s |\n' "${host[$k]}" "${arm[$k]}" "${a64[$k]}"
 
   cat <<EOF
 

@@ -2,9 +2,11 @@
 //
 // The arithmetic itself is inline in zarn/util/internal/TimeArithmetic.h,
 // which the C++ class uses too: there the representation, the reference
-// normalisation and its fast path are described. What follows are the
+// normalisation and its fast paths are described. What follows are the
 // exported C functions over it, the conversions to and from the platform's
-// records, and the clocks. The text forms are in TimeValueText.cpp.
+// records, and the clocks; on x86-64, AArch64 and 32-bit ARM some of the
+// arithmetic is written out in assembly instead (TimeValueC*.S, below).
+// The text forms are in TimeValueText.cpp.
 
 #include <zarn/util/TimeValueC.h>
 #include <zarn/util/internal/TimeArithmetic.h>

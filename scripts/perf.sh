@@ -378,7 +378,7 @@ EOF
   floor_table x86_64 "x86-64 (standin-x86_64)"
   cat <<EOF
 
-**\`TimeValue\` against \`std::chrono::microseconds\`**, in instructions, in the worst class of
+**The operators against chrono**: \`TimeValue\` against \`std::chrono::microseconds\`, in instructions, in the worst class of
 the five: the operator's ratio, the floor's, and the goal (1.15 times the floor's).
 
 | operator, target | ratio | floor's ratio | goal |

@@ -174,7 +174,7 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizePortable(ZarnTimeValue* ou
     const std::int32_t down = micros + k;
     const bool carry = down <= 0;
     const std::int32_t u = carry ? down : micros;
-    std::int64_t s;
+    std::int64_t s = 0;
     const bool wrapped = __builtin_sub_overflow(seconds, std::int64_t{carry}, &s);
     if ((kOperandsNormal || u > -k) && !wrapped) return store(out, s, u);
   }

@@ -75,7 +75,7 @@ namespace internal ZARN_UTIL_HIDDEN {
   std::uint64_t x[2], y[2];                                                           \
   __builtin_memcpy(x, &a, sizeof x);                                                  \
   __builtin_memcpy(y, &b, sizeof y);                                                  \
-  std::uint64_t s, u, t;                                                              \
+  std::uint64_t s = 0, u = 0, t = 0;                                                  \
   __asm__(op " %[s], %[as], %[bs]\n\t" op                                             \
              " %w[u], %w[au], %w[bu]\n\t" ZARN_UTIL_INTERNAL_FROM_NORMALS             \
           : [s] "=&r"(s), [u] "=&r"(u), [t] "=&r"(t)                                  \

@@ -60,7 +60,7 @@ namespace internal ZARN_UTIL_HIDDEN {
 ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizeSumOfNormals(ZarnTimeValue* out,
                                                                    std::int64_t seconds,
                                                                    std::int32_t micros) {
-  std::int32_t scratch;
+  std::int32_t scratch = 0;
   __asm__(ZARN_UTIL_INTERNAL_FROM_NORMALS
           : [s] "+r"(seconds), [u] "+r"(micros), [t] "=&r"(scratch)
           :
@@ -74,7 +74,7 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizeSumOfNormals(ZarnTimeValue
 ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizeDifferenceOfNormals(ZarnTimeValue* out,
                                                                           std::int64_t seconds,
                                                                           std::int32_t micros) {
-  std::int32_t scratch;
+  std::int32_t scratch = 0;
   __asm__(
       "leal 999999(%q[u]), %k[t]\n\t"
       "cmpl $1999998, %k[t]\n\t"

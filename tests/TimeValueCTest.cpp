@@ -399,31 +399,17 @@ void checkPaths(const ZarnTimeValue& a, const ZarnTimeValue& b) {
                                << testing::PrintToString(a) << " and " << testing::PrintToString(b);
     }
   }
-#if defined(ZARN_UTIL_INTERNAL_OPERATORS_X86_64)
-  // The inline operators' own path on x86-64.
-  if (operandsNormal) {
-    ZarnTimeValue got{};
-    zarn::util::internal::normalizeSumOfNormals(&got, sums[0], micros[0]);
-    ASSERT_EQ(got, zarn_test::referenceNormalize(sums[0], micros[0]))
-        << "x86-64 operators, sum of " << testing::PrintToString(a) << " and "
-        << testing::PrintToString(b);
-    zarn::util::internal::normalizeDifferenceOfNormals(&got, sums[1], micros[1]);
-    ASSERT_EQ(got, zarn_test::referenceNormalize(sums[1], micros[1]))
-        << "x86-64 operators, difference of " << testing::PrintToString(a) << " and "
-        << testing::PrintToString(b);
-  }
-#endif
-#if defined(ZARN_UTIL_INTERNAL_OPERATORS_AARCH64)
-  // The inline operators' own path on AArch64.
+#if defined(ZARN_UTIL_INTERNAL_OPERATORS_ASSEMBLY)
+  // The inline operators' own path, in this target's assembly.
   if (operandsNormal) {
     ZarnTimeValue got{};
     zarn::util::internal::sumOfNormals(&got, a, b);
     ASSERT_EQ(got, zarn_test::referenceNormalize(sums[0], micros[0]))
-        << "AArch64 operators, sum of " << testing::PrintToString(a) << " and "
+        << "the operators' assembly, sum of " << testing::PrintToString(a) << " and "
         << testing::PrintToString(b);
     zarn::util::internal::differenceOfNormals(&got, a, b);
     ASSERT_EQ(got, zarn_test::referenceNormalize(sums[1], micros[1]))
-        << "AArch64 operators, difference of " << testing::PrintToString(a) << " and "
+        << "the operators' assembly, difference of " << testing::PrintToString(a) << " and "
         << testing::PrintToString(b);
   }
 #endif

@@ -206,11 +206,11 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizePortable(ZarnTimeValue* ou
 // The inline operators on x86-64 and on little-endian AArch64 (gcc and clang).
 #if !defined(ZARN_UTIL_PORTABLE) && defined(__GNUC__) && defined(__x86_64__)
 #include <zarn/util/internal/TimeArithmeticX86_64.h>
-#define ZARN_UTIL_INTERNAL_OPERATORS_X86_64 1
+#define ZARN_UTIL_INTERNAL_OPERATORS_ASSEMBLY 1
 #elif !defined(ZARN_UTIL_PORTABLE) && defined(__GNUC__) && defined(__aarch64__) && \
     defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 #include <zarn/util/internal/TimeArithmeticAarch64.h>
-#define ZARN_UTIL_INTERNAL_OPERATORS_AARCH64 1
+#define ZARN_UTIL_INTERNAL_OPERATORS_ASSEMBLY 1
 #endif
 
 namespace zarn {
@@ -240,14 +240,8 @@ inline ZarnTimeValue normalForm(std::int64_t seconds, std::int32_t micros) {
 template <bool kOperandsNormal>
 ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void sumInto(ZarnTimeValue* out, const ZarnTimeValue& a,
                                                      const ZarnTimeValue& b) {
-#if defined(ZARN_UTIL_INTERNAL_OPERATORS_AARCH64)
+#if defined(ZARN_UTIL_INTERNAL_OPERATORS_ASSEMBLY)
   if (kOperandsNormal) return sumOfNormals(out, a, b);
-#endif
-#if defined(ZARN_UTIL_INTERNAL_OPERATORS_X86_64)
-  if (kOperandsNormal) {
-    return normalizeSumOfNormals(out, wrapAdd64(a.seconds, b.seconds),
-                                 wrapAdd32(a.microseconds, b.microseconds));
-  }
 #endif
   normalizeInto<kOperandsNormal>(out, wrapAdd64(a.seconds, b.seconds),
                                  wrapAdd32(a.microseconds, b.microseconds));
@@ -256,14 +250,8 @@ template <bool kOperandsNormal>
 ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void differenceInto(ZarnTimeValue* out,
                                                             const ZarnTimeValue& a,
                                                             const ZarnTimeValue& b) {
-#if defined(ZARN_UTIL_INTERNAL_OPERATORS_AARCH64)
+#if defined(ZARN_UTIL_INTERNAL_OPERATORS_ASSEMBLY)
   if (kOperandsNormal) return differenceOfNormals(out, a, b);
-#endif
-#if defined(ZARN_UTIL_INTERNAL_OPERATORS_X86_64)
-  if (kOperandsNormal) {
-    return normalizeDifferenceOfNormals(out, wrapSub64(a.seconds, b.seconds),
-                                        wrapSub32(a.microseconds, b.microseconds));
-  }
 #endif
   normalizeInto<kOperandsNormal>(out, wrapSub64(a.seconds, b.seconds),
                                  wrapSub32(a.microseconds, b.microseconds));

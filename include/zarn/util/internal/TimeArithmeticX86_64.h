@@ -104,6 +104,20 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizeDifferenceOfNormals(ZarnTi
   out->microseconds = micros;
 }
 
+// out = a + b and out = a - b of two normal values, normalised.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void sumOfNormals(ZarnTimeValue* out,
+                                                          const ZarnTimeValue& a,
+                                                          const ZarnTimeValue& b) {
+  normalizeSumOfNormals(out, wrapAdd64(a.seconds, b.seconds),
+                        wrapAdd32(a.microseconds, b.microseconds));
+}
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void differenceOfNormals(ZarnTimeValue* out,
+                                                                 const ZarnTimeValue& a,
+                                                                 const ZarnTimeValue& b) {
+  normalizeDifferenceOfNormals(out, wrapSub64(a.seconds, b.seconds),
+                               wrapSub32(a.microseconds, b.microseconds));
+}
+
 #undef ZARN_UTIL_INTERNAL_FROM_NORMALS
 
 }  // namespace internal

@@ -203,13 +203,17 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizePortable(ZarnTimeValue* ou
 #else
 #define ZARN_UTIL_INTERNAL_NORMALIZE normalizePortable
 #endif
-// The inline operators on x86-64 and on little-endian AArch64 (gcc and clang).
+// The inline operators on x86-64, on little-endian AArch64 and on 32-bit ARM
+// in Thumb-2 (gcc and clang).
 #if !defined(ZARN_UTIL_PORTABLE) && defined(__GNUC__) && defined(__x86_64__)
 #include <zarn/util/internal/TimeArithmeticX86_64.h>
 #define ZARN_UTIL_INTERNAL_OPERATORS_ASSEMBLY 1
 #elif !defined(ZARN_UTIL_PORTABLE) && defined(__GNUC__) && defined(__aarch64__) && \
     defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 #include <zarn/util/internal/TimeArithmeticAarch64.h>
+#define ZARN_UTIL_INTERNAL_OPERATORS_ASSEMBLY 1
+#elif !defined(ZARN_UTIL_PORTABLE) && defined(__GNUC__) && defined(__arm__) && defined(__thumb2__)
+#include <zarn/util/internal/TimeArithmeticArm32.h>
 #define ZARN_UTIL_INTERNAL_OPERATORS_ASSEMBLY 1
 #endif
 

@@ -77,19 +77,21 @@
         stm     r0, {r2, r3, r12}
         pop     {r4, r5, pc}
 .Lboth_below_zero_\tag:
-        @ Both at or below zero: a second carried where micros + 1e6 < 0,
-        @ for micros above -1e6 after. (The carry flag of a sum in two
-        @ parts is not its sign: the seconds take a mask of the sign.)
-        add     r4, r12, #0xf4000
-        adds    r4, r4, #0x240
-        it      mi
-        movmi   r12, r4
-        asr     r5, r4, #31
-        adds    r2, r2, r5
-        adcs    r3, r3, r5
+        @ Both at or below zero: normal as they are for micros above -1e6;
+        @ otherwise a second carried, for micros above -1e6 after.
+        add     r12, r12, #0xf4000
+        adds    r12, r12, #0x240
+        bgt     .Lnormal_below_zero_\tag
+        subs    r2, r2, #1
+        sbcs    r3, r3, #0
         bvs     .Lany_\tag                      @ the seconds wrapped
         cmn     r12, #0xf4000
         ble     .Lany_\tag
+        stm     r0, {r2, r3, r12}
+        pop     {r4, r5, pc}
+.Lnormal_below_zero_\tag:
+        sub     r12, r12, #0xf4000
+        sub     r12, r12, #0x240
         stm     r0, {r2, r3, r12}
         pop     {r4, r5, pc}
 .Lany_\tag:

@@ -100,13 +100,13 @@ namespace internal ZARN_UTIL_HIDDEN {
 // "sbcs", "sub") of two normal values, normalised.
 #define ZARN_UTIL_INTERNAL_OF_NORMALS(ops, opcs, op)                        \
   std::uint64_t s = static_cast<std::uint64_t>(a.seconds);                  \
-  std::uint64_t t = static_cast<std::uint64_t>(b.seconds);                  \
+  const std::uint64_t t = static_cast<std::uint64_t>(b.seconds);            \
   std::uint32_t u = static_cast<std::uint32_t>(a.microseconds);             \
   std::uint32_t v = static_cast<std::uint32_t>(b.microseconds);             \
   __asm__(ops " %Q[s], %Q[s], %Q[t]\n\t" opcs " %R[s], %R[s], %R[t]\n\t" op \
               " %[u], %[u], %[v]\n\t" ZARN_UTIL_INTERNAL_FROM_NORMALS       \
-          : [s] "+r"(s), [u] "+l"(u), [t] "+r"(t), [v] "+r"(v)              \
-          : [k] "r"(kMicrosPerSecond)                                       \
+          : [s] "+r"(s), [u] "+l"(u), [v] "+r"(v)                           \
+          : [t] "r"(t), [k] "r"(kMicrosPerSecond)                           \
           : "cc");                                                          \
   out->seconds = static_cast<std::int64_t>(s);                              \
   out->microseconds = static_cast<std::int32_t>(u)

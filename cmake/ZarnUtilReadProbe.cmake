@@ -1,17 +1,37 @@
 # Reads the symbol probe's object (cmake/ZarnUtilSymbolProbe.cpp, compiled
-# into a static library) for the version script: zarn_util_read_probe(FILE)
-# sets ZARN_UTIL_CXX_LIBRARY to the C++ library that the probe names, and
+# into a static library) for the version script: zarn_util_read_probe(FILE
+# NM) sets ZARN_UTIL_CXX_LIBRARY to the C++ library that the probe names, and
 # ZARN_UTIL_SYMBOL_SET, _ERASE, _GET, _CONTAINS and _KEYS each to the one
-# mangled name of that AnyMap member which the probe defines. Anything else,
-# no name or two for a member, stops with one line.
-#   In script mode, for tests:  cmake -DPROBE=FILE -P ZarnUtilReadProbe.cmake
-# prints each name as VARIABLE=NAME.
+# mangled name of that AnyMap member which the probe defines. The names come
+# from the object's symbol table, as the toolchain's nm lists it (a string
+# table may hold a name only as the tail of a longer one). Anything else, no
+# name or two for a member, stops with one line.
+#   In script mode, for tests:  cmake -DPROBE=FILE -DNM=nm -P ZarnUtilReadProbe.cmake
+# prints each name as VARIABLE=NAME; with -DSYMBOLS=TEXT it reads the
+# symbols from TEXT, a file of nm -P's output, instead of running NM.
 
-function(zarn_util_read_probe file)
-  file(STRINGS "${file}" strings REGEX "^(_ZN|zarnUtil-probe-stdlib:)")
+function(zarn_util_read_probe file nm)
+  if(DEFINED ZARN_UTIL_PROBE_SYMBOLS)
+    file(READ "${ZARN_UTIL_PROBE_SYMBOLS}" listing)
+  else()
+    execute_process(COMMAND "${nm}" -P --defined-only "${file}" RESULT_VARIABLE rc
+                    OUTPUT_VARIABLE listing ERROR_VARIABLE errors)
+    if(NOT rc EQUAL 0)
+      string(REPLACE "\n" " " errors "${errors}")
+      message(FATAL_ERROR " zarnUtil: cannot list the symbol probe's names with '${nm}': ${errors}")
+    endif()
+  endif()
+  # nm -P: one symbol a line, its name, its type, then its value and size.
+  string(REGEX MATCHALL "\n_ZN[A-Za-z0-9_]+ [TW]" defined "\n${listing}")
+  set(strings "")
+  foreach(entry IN LISTS defined)
+    string(REGEX REPLACE "^\n([A-Za-z0-9_]+) [TW]$" "\\1" name "${entry}")
+    list(APPEND strings "${name}")
+  endforeach()
   list(REMOVE_DUPLICATES strings)
+  file(STRINGS "${file}" library REGEX "^zarnUtil-probe-stdlib:")
   set(ZARN_UTIL_CXX_LIBRARY "")
-  foreach(text IN LISTS strings)
+  foreach(text IN LISTS library)
     if(text MATCHES "^zarnUtil-probe-stdlib:(.+)$")
       set(ZARN_UTIL_CXX_LIBRARY "${CMAKE_MATCH_1}")
     endif()
@@ -56,7 +76,10 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   if(NOT EXISTS "${PROBE}")
     message(FATAL_ERROR " zarnUtil: no symbol probe '${PROBE}'")
   endif()
-  zarn_util_read_probe("${PROBE}")
+  if(DEFINED SYMBOLS)
+    set(ZARN_UTIL_PROBE_SYMBOLS "${SYMBOLS}")
+  endif()
+  zarn_util_read_probe("${PROBE}" "${NM}")
   foreach(variable CXX_LIBRARY SYMBOL_SET SYMBOL_ERASE SYMBOL_GET SYMBOL_CONTAINS SYMBOL_KEYS)
     message("${variable}=${ZARN_UTIL_${variable}}")
   endforeach()

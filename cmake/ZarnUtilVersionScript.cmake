@@ -4,7 +4,8 @@
 # libc++'s ABI namespace: std::__1 on Linux, std::__ndk1 in the Android
 # NDK). They are not predicted: a probe (cmake/ZarnUtilSymbolProbe.cpp)
 # compiled with this build's compiler, flags and C++ library defines them,
-# and the script lists the names read back from its object. A probe that
+# and the script lists the names read back from its object's symbol table
+# (the toolchain's nm, CMAKE_NM). A probe that
 # cannot be read stops the configure. --no-undefined-version, where the
 # linker takes it (lld's default since LLVM 16, and the NDK's), refuses any
 # name that the library does not define. Included after the library target
@@ -47,7 +48,7 @@ if(NOT zarn_probe_built OR NOT EXISTS ${zarn_probe})
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/ZarnUtilReadProbe.cmake)
-zarn_util_read_probe(${zarn_probe})
+zarn_util_read_probe(${zarn_probe} "${CMAKE_NM}")
 message(STATUS "zarnUtil: C++ library ${ZARN_UTIL_CXX_LIBRARY}; its AnyMap names from the symbol probe")
 
 set(ZARN_UTIL_VERSION_SCRIPT ${PROJECT_BINARY_DIR}/zarnUtil.map)

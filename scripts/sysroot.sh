@@ -5,7 +5,10 @@
 # from Debian's packages of that architecture. Boost and Eigen are not part of
 # it, as they are not part of the NDK: scripts/header-deps.sh lays them out
 # beside it.
-#   scripts/sysroot.sh ARCH DIR
+#   scripts/sysroot.sh [--gnu] ARCH DIR
+# With --gnu it lays out the root of a Linux user's cross build instead: the
+# C library, GCC's runtime and libstdc++, and Boost's and Eigen's headers
+# with their CMake packages, where a toolchain file's CMAKE_SYSROOT finds them.
 #
 # The packages are downloaded and unpacked into DIR, not installed: the
 # host's own packages are never touched, and libc++ packages of several
@@ -13,8 +16,9 @@
 # their own. DIR appears only when it is complete; a failed run removes its
 # temporary folder and leaves nothing.
 set -euo pipefail
-
-(($# == 2)) || { echo "usage: scripts/sysroot.sh ARCH DIR" >&2; exit 2; }
+gnu=false
+[[ ${1:-} != --gnu ]] || { gnu=true; shift; }
+(($# == 2)) || { echo "usage: scripts/sysroot.sh [--gnu] ARCH DIR" >&2; exit 2; }
 arch=$1 dest=$2
 case $arch in
   armhf | arm64 | i386 | amd64) ;;
@@ -23,8 +27,12 @@ esac
 stamp=$dest/.complete
 [[ -e $stamp ]] && exit 0
 
-packages=(libc6 libc6-dev linux-libc-dev libgcc-12-dev libgcc-s1 libatomic1
-  libc++1-19 libc++-19-dev libc++abi1-19 libc++abi-19-dev libunwind-19 libunwind-19-dev)
+packages=(libc6 libc6-dev linux-libc-dev libgcc-12-dev libgcc-s1 libatomic1)
+if $gnu; then
+  packages+=(libstdc++6 libstdc++-12-dev libboost1.74-dev)
+else
+  packages+=(libc++1-19 libc++-19-dev libc++abi1-19 libc++abi-19-dev libunwind-19 libunwind-19-dev)
+fi
 
 native=$(dpkg --print-architecture)
 if [[ $arch != "$native" ]] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
@@ -37,9 +45,9 @@ if [[ $arch != "$native" ]] && ! dpkg --print-foreign-architectures | grep -qx "
   dpkg --add-architecture "$arch"
   apt-get update -q >/dev/null
 fi
-if ! apt-cache show "libc++1-19:$arch" >/dev/null 2>&1; then
+if ! apt-cache show "${packages[-1]}:$arch" >/dev/null 2>&1; then
   if [[ $(id -u) -ne 0 ]]; then
-    echo "apt's package lists hold no libc++1-19:$arch. As root, run:" >&2
+    echo "apt's package lists hold no ${packages[-1]}:$arch. As root, run:" >&2
     echo "  apt-get update" >&2
     exit 1
   fi
@@ -50,7 +58,10 @@ mkdir -p "$(dirname "$dest")"
 work=$(mktemp -d "$dest.partial.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/debs" "$work/root"
-(cd "$work/debs" && apt-get download -q "${packages[@]/%/:$arch}" >/dev/null 2>&1) || {
+# Eigen's headers are of every architecture.
+all=()
+! $gnu || all=(libeigen3-dev)
+(cd "$work/debs" && apt-get download -q "${packages[@]/%/:$arch}" "${all[@]}" >/dev/null 2>&1) || {
   echo "apt-get download of the $arch packages failed: ${packages[*]}" >&2
   exit 1
 }
@@ -68,4 +79,4 @@ done < <(find "$work/root" -type l -lname '/*' -print0)
 rm -rf "$dest"
 mv "$work/root" "$dest"
 touch "$stamp"
-echo "$arch sysroot ready in $dest: ${packages[*]}"
+echo "$arch sysroot ready in $dest: ${packages[*]} ${all[*]}"

@@ -26,6 +26,16 @@
 #              ZARN_UTIL_PORTABLE: the portable path of the time arithmetic
 #              and the pose on each architecture, where the others run each
 #              target's specialised code
+#   user-flags, user-m32, user-clang-cross, user-gcc-cross
+#              the library as users build it, from no preset, each with the
+#              whole suite: no build type and the optimisation in the flags
+#              (Debian's dpkg-buildflags with gcc and with clang, -O3, -Os);
+#              -m32 in CFLAGS, CXXFLAGS and LDFLAGS; clang toolchain files in
+#              CMake's manual style that name only the C and C++ targets
+#              (ARMv7-A Thumb-2, AArch64; under qemu); Debian's gcc cross
+#              compilers from their toolchain files (armhf, arm64; under
+#              qemu). Each
+#              checks which assembly the configure takes for the target.
 #   aar        the four stand-ins installed side by side and packed into an
 #              Android archive by scripts/android-aar.sh, the archive
 #              checked, and each fault that the packing and the check exist
@@ -48,7 +58,8 @@ cd "$(dirname "$0")/.."
 source scripts/ensure-packages.sh
 
 STANDINS=(standin-armeabi-v7a standin-arm64-v8a standin-x86 standin-x86_64)
-ALL_STEPS=(native fma asan tsan "${STANDINS[@]}" arm32-fma aarch64-fma x86-32 aar fuzz abi lint docs)
+USER_STEPS=(user-flags user-m32 user-clang-cross user-gcc-cross)
+ALL_STEPS=(native fma asan tsan "${STANDINS[@]}" arm32-fma aarch64-fma x86-32 "${USER_STEPS[@]}" aar fuzz abi lint docs)
 steps=("$@")
 ((${#steps[@]})) || steps=("${ALL_STEPS[@]}")
 for step in "${steps[@]}"; do
@@ -76,7 +87,7 @@ standin_arch() {
 standin_packages=(clang-19 lld-19 llvm-19 qemu-user googletest)
 
 packages=("${ZARN_BASE_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
-sysroot_arches=() runtime_abis=() needs_headers=false
+sysroot_arches=() gnu_sysroot_arches=() runtime_abis=() needs_headers=false
 for step in "${steps[@]}"; do
   case $step in
     asan) packages+=(clang lld libclang-rt-14-dev) ;;
@@ -87,7 +98,13 @@ for step in "${steps[@]}"; do
       ;;
     arm32-fma) packages+=(g++-arm-linux-gnueabihf qemu-user googletest) ;;
     aarch64-fma) packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
-    x86-32) packages+=(g++-12-multilib linux-libc-dev-i386-cross googletest) ;;
+    x86-32 | user-m32) packages+=(g++-12-multilib linux-libc-dev-i386-cross googletest) ;;
+    user-flags) packages+=(clang) ;;
+    user-clang-cross)
+      packages+=(clang binutils-arm-linux-gnueabihf binutils-aarch64-linux-gnu qemu-user googletest)
+      gnu_sysroot_arches+=(armhf arm64)
+      ;;
+    user-gcc-cross) packages+=(g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user googletest) ;;
     aar)
       packages+=("${standin_packages[@]}")
       sysroot_arches+=(armhf arm64 i386 amd64) needs_headers=true
@@ -102,6 +119,7 @@ for step in "${steps[@]}"; do
   esac
 done
 ((${#sysroot_arches[@]} == 0)) || mapfile -t sysroot_arches < <(printf '%s\n' "${sysroot_arches[@]}" | sort -u)
+((${#gnu_sysroot_arches[@]} == 0)) || mapfile -t gnu_sysroot_arches < <(printf '%s\n' "${gnu_sysroot_arches[@]}" | sort -u)
 ((${#runtime_abis[@]} == 0)) || mapfile -t runtime_abis < <(printf '%s\n' "${runtime_abis[@]}" | sort -u)
 ((${#runtime_abis[@]} == 0)) || packages+=(xz-utils)
 
@@ -111,12 +129,17 @@ echo "scripts/test.sh: steps ${steps[*]}; $jobs jobs"
 if ((${#missing[@]})); then
   echo "It installs ${#missing[@]} missing Debian packages: ${missing[*]}"
 fi
-new_arches=() absent_sysroots=()
+new_arches=() absent_sysroots=() absent_gnu_sysroots=()
 for arch in "${sysroot_arches[@]}"; do
-  [[ -e build/sysroots/$arch/.complete ]] && continue
-  absent_sysroots+=("$arch")
-  if [[ $arch != "$(dpkg --print-architecture)" ]] &&
-    ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+  [[ -e build/sysroots/$arch/.complete ]] || absent_sysroots+=("$arch")
+done
+for arch in "${gnu_sysroot_arches[@]}"; do
+  [[ -e build/sysroots/gnu-$arch/.complete ]] || absent_gnu_sysroots+=("$arch")
+done
+foreign=$(dpkg --print-foreign-architectures)
+for arch in "${absent_sysroots[@]}" "${absent_gnu_sysroots[@]}"; do
+  if [[ $arch != "$(dpkg --print-architecture)" ]] && ! grep -qx "$arch" <<<"$foreign" &&
+    [[ " ${new_arches[*]} " != *" $arch "* ]]; then
     new_arches+=("$arch")
   fi
 done
@@ -125,6 +148,9 @@ if ((${#new_arches[@]})); then
 fi
 if ((${#absent_sysroots[@]})); then
   echo "It downloads Debian's C library and libc++ 19 for ${absent_sysroots[*]} into build/sysroots/ (unpacked, not installed)."
+fi
+if ((${#absent_gnu_sysroots[@]})); then
+  echo "It downloads Debian's C library, libstdc++, Boost and Eigen for ${absent_gnu_sysroots[*]} into build/sysroots/gnu-* (unpacked, not installed)."
 fi
 absent_runtimes=()
 for abi in "${runtime_abis[@]}"; do
@@ -142,6 +168,9 @@ if ((${#new_arches[@]})); then
 fi
 for arch in "${absent_sysroots[@]}"; do
   scripts/sysroot.sh "$arch" "build/sysroots/$arch"
+done
+for arch in "${absent_gnu_sysroots[@]}"; do
+  scripts/sysroot.sh --gnu "$arch" "build/sysroots/gnu-$arch"
 done
 runtime_start=$(date +%s)
 for abi in "${absent_runtimes[@]}"; do
@@ -179,10 +208,16 @@ build_preset() {
 # Configures and builds a preset, then runs its tests through ctest. NOTE
 # says which tests the preset leaves out, and why.
 ctest_preset() {
-  local preset=$1 note=${2:-}
-  build_preset "$preset" || return 1
+  build_preset "$1" || return 1
+  run_ctest "$1" "${2:-}" --preset "$1"
+}
+
+# Runs ctest with ARGS and adds its counts to the totals, under NAME.
+run_ctest() {  # NAME NOTE ARGS...
+  local preset=$1 note=$2
+  shift 2
   local out rc=0
-  out=$(ctest --preset "$preset" -j "$jobs" --no-label-summary 2>&1) || rc=$?
+  out=$(ctest "$@" -j "$jobs" --no-label-summary 2>&1) || rc=$?
   printf '%s\n' "$out" | grep -Ev '^ *([0-9]+/[0-9]+ Test +#|Start +[0-9]+:)' || true
   local line passed=0 failed=0 skipped
   line=$(printf '%s\n' "$out" | grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' | tail -n1)
@@ -225,6 +260,76 @@ step_aarch64-fma() {
   ctest_preset aarch64-fma "$cross_note"
 }
 step_x86-32() { log "32-bit x86, gcc -m32, x87 math in the caller's flags, the portable path"; ctest_preset x86-32 "$cross_note"; }
+
+# Builds the library as a user's build does, from no preset: the target
+# and the flags given in the user's own way (the environment's CFLAGS, a
+# toolchain file, a cross compiler), no build type unless the caller names
+# one. The folder build/user/NAME is made anew each time, as CMake reads
+# the environment's flags and a toolchain file's only when it makes one.
+# Then the whole suite runs, under ctest.
+user_build() {  # NAME ASSEMBLY CMAKE-ARGS...
+  local name=$1 assembly=$2 dir=build/user/$1
+  shift 2
+  rm -rf "$dir"
+  local out
+  if ! out=$(cmake -S . -B "$dir" -G Ninja -DZARN_UTIL_BUILD_TESTS=ON "$@" 2>&1); then
+    printf '%s\n' "$out" | tail -n 60
+    echo "failed: the configure of build/user/$name" >&2
+    return 1
+  fi
+  # ASSEMBLY names the file of the target's C time functions that the
+  # configure must take, or "none" where the target has none.
+  local taken=none
+  [[ $out =~ fast\ paths\ in\ (src/[A-Za-z0-9_]+\.S) ]] && taken=${BASH_REMATCH[1]}
+  if [[ $taken != "$assembly" ]]; then
+    printf '%s\n' "$out" | grep 'zarnUtil:' >&2
+    echo "build/user/$name: the C time functions' assembly is $taken, not $assembly" >&2
+    return 1
+  fi
+  echo "$name: the C time functions' assembly: $taken"
+  quiet cmake --build "$dir" -j "$jobs" || return 1
+  run_ctest "user-$name" "" --test-dir "$dir" --output-on-failure --no-tests=error
+}
+
+# What Debian's dpkg-buildflags gives a package build (less the file prefix
+# map), which gives the optimisation in the flags, not in a build type.
+debian_flags="-g -O2 -fstack-protector-strong -Wformat -Werror=format-security -D_GLIBCXX_ASSERTIONS"
+step_user-flags() {
+  log "as distributions build: no build type, the optimisation in the flags (gcc and clang)"
+  CFLAGS=$debian_flags CXXFLAGS=$debian_flags LDFLAGS="-Wl,-z,relro" user_build debian-gcc src/TimeValueCX86_64.S || return 1
+  user_build debian-clang src/TimeValueCX86_64.S -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS="$debian_flags" -DCMAKE_CXX_FLAGS="$debian_flags" || return 1
+  CFLAGS=-O3 CXXFLAGS=-O3 user_build O3-gcc src/TimeValueCX86_64.S || return 1
+  CFLAGS=-Os CXXFLAGS=-Os user_build Os-gcc src/TimeValueCX86_64.S
+}
+# 32-bit x86 from -m32 in the flags alone; Debian keeps i386's kernel
+# headers apart.
+step_user-m32() {
+  log "32-bit x86 from -m32 in CFLAGS, CXXFLAGS and LDFLAGS, no toolchain file (gcc)"
+  local m32="-m32 -idirafter /usr/i686-linux-gnu/include"
+  CFLAGS=$m32 CXXFLAGS=$m32 LDFLAGS=-m32 user_build m32 none -DZARN_UTIL_GTEST_FROM_SOURCE=ON
+}
+# Clang with the target named only in CMAKE_C_COMPILER_TARGET and
+# CMAKE_CXX_COMPILER_TARGET, as CMake's manual writes a toolchain file.
+step_user-clang-cross() {
+  log "clang cross builds from toolchain files in the manual's style (C and C++ targets, sysroot, search rules), under qemu"
+  local arch
+  for arch in armhf arm64; do
+    local file=tests/routes/toolchains/clang-armv7a-thumb.cmake emulator=qemu-arm assembly=src/TimeValueCArm32.S
+    [[ $arch == armhf ]] ||
+      file=tests/routes/toolchains/clang-aarch64.cmake emulator=qemu-aarch64 assembly=src/TimeValueCAarch64.S
+    user_build "clang-$arch" "$assembly" --toolchain "$file" \
+      -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator;-L;$PWD/build/sysroots/gnu-$arch" || return 1
+  done
+}
+# Debian's gcc cross compilers, from the toolchain files of cmake/toolchains
+# with no preset: gcc's build of each ARM target's own code (Thumb-2 on
+# armhf, its default).
+step_user-gcc-cross() {
+  log "gcc cross compilers from their toolchain files, no preset, under qemu"
+  user_build gcc-armhf src/TimeValueCArm32.S --toolchain cmake/toolchains/arm-linux-gnueabihf.cmake || return 1
+  user_build gcc-arm64 src/TimeValueCAarch64.S --toolchain cmake/toolchains/aarch64-linux-gnu.cmake
+}
 
 # The stand-ins for Android's four ABIs, installed into one prefix (each
 # into lib/<the NDK's triple>) and packed into an Android archive as an NDK

@@ -127,10 +127,9 @@ ZARN_UTIL_API void zarnStructTimespecToTimeValue64(ZarnTimeValue* value, const T
 // zarnTimeValueDifference written out in assembly (TimeValueCAarch64.S,
 // TimeValueCX86_64.S, TimeValueCArm32.S), AArch64 zarnTimeValueNormalize
 // and 32-bit ARM zarnTimeValueCmp too; each ends in this for the fields that
-// its fast paths refuse.
-#if (defined(__aarch64__) || defined(__x86_64__) || (defined(__arm__) && defined(__thumb2__))) && \
-    !defined(ZARN_UTIL_PORTABLE)
-#define ZARN_UTIL_TIME_ASSEMBLY 1
+// its fast paths refuse. The build defines ZARN_UTIL_TIME_ASSEMBLY where it
+// assembles the target's file (cmake/ZarnUtilTimeAssembly.cmake).
+#if defined(ZARN_UTIL_TIME_ASSEMBLY)
 ZARN_UTIL_HIDDEN void zarnUtilNormalizeAny(ZarnTimeValue* out, std::int32_t micros,
                                            std::int64_t seconds);
 void zarnUtilNormalizeAny(ZarnTimeValue* out, std::int32_t micros, std::int64_t seconds) {

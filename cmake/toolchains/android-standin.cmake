@@ -38,10 +38,8 @@ set(CMAKE_SYSROOT "${ZARN_UTIL_SYSROOT}")
 
 set(CMAKE_C_COMPILER clang-19)
 set(CMAKE_CXX_COMPILER clang++-19)
-set(CMAKE_ASM_COMPILER clang-19)
 set(CMAKE_C_COMPILER_TARGET ${zarn_triple})
 set(CMAKE_CXX_COMPILER_TARGET ${zarn_triple})
-set(CMAKE_ASM_COMPILER_TARGET ${zarn_triple})
 # The NDK's name for the architecture, which names the install's library
 # folder (lib/<triple>) and where find_package() looks in a prefix. CMake
 # would take Debian's from the compiler (the sysroot's folders, which only
@@ -98,7 +96,6 @@ endif()
 set(zarn_ndk_cflags
     "-g -DANDROID -fdata-sections -ffunction-sections -funwind-tables -fstack-protector-strong -no-canonical-prefixes -D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security")
 set(CMAKE_C_FLAGS_INIT "${zarn_ndk_cflags} ${zarn_flags}")
-set(CMAKE_ASM_FLAGS_INIT "${zarn_ndk_cflags} ${zarn_flags}")
 set(CMAKE_CXX_FLAGS_INIT "${zarn_ndk_cflags} ${zarn_flags} -nostdinc++ -isystem ${zarn_stl_include}")
 # Its default link flags, with lld: --no-rosegment below API 30, DT_HASH
 # beside DT_GNU_HASH below API 23 (as the NDK's clang links there: older

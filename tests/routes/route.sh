@@ -11,8 +11,9 @@
 # ZARN_CC, ZARN_CXX, ZARN_CFLAGS and ZARN_LDFLAGS (compiler and flags, for
 # pkg-config), ZARN_TOOLCHAIN (the CMake toolchain file, if any) and
 # ZARN_TOOLCHAIN_VARS (the cache settings it takes, '|'-separated -D
-# options), ZARN_FIND_ROOT (under the NDK's search rules, the
-# CMAKE_FIND_ROOT_PATH of the build, '|'-separated), ZARN_EMULATOR (the
+# options), ZARN_FIND_ROOTED (set where the toolchain finds packages only
+# under its roots, as the NDK's and a sysroot's rules do), ZARN_FIND_ROOT
+# (there, the CMAKE_FIND_ROOT_PATH of the build, '|'-separated), ZARN_EMULATOR (the
 # command that runs target programs, '|'-separated), and ZARN_GENERATOR and
 # ZARN_MAKE_PROGRAM (the build's own, so that no configure depends on what
 # else the machine has). With ZARN_READELF set (64-bit Android stand-ins),
@@ -91,7 +92,7 @@ case $mode in
     ;;
   FindPackage)
     dir=$(project_dir find_package)
-    if ((${#find_root[@]})); then
+    if [[ -n ${ZARN_FIND_ROOTED:-} ]]; then
       configure "$dir" "$dir/build" -DCMAKE_FIND_ROOT_PATH="$(with_find_root "$prefix" "${find_root[@]}")"
     else
       configure "$dir" "$dir/build" -DCMAKE_PREFIX_PATH="$prefix"

@@ -8,7 +8,11 @@
 # prints each name as VARIABLE=NAME.
 
 function(zarn_util_read_probe file)
-  file(STRINGS "${file}" strings REGEX "^(_ZN|zarnUtil-probe-stdlib:)")
+  # The assembler may keep a name only as the tail of a longer one that ends
+  # with it (the static constructor _GLOBAL__sub_I_<first function's name>,
+  # with gcc -O2), which the strings give whole: the prefix comes off.
+  file(STRINGS "${file}" strings REGEX "^(_ZN|_GLOBAL__sub_I__ZN|zarnUtil-probe-stdlib:)")
+  list(TRANSFORM strings REPLACE "^_GLOBAL__sub_I_" "")
   list(REMOVE_DUPLICATES strings)
   set(ZARN_UTIL_CXX_LIBRARY "")
   foreach(text IN LISTS strings)

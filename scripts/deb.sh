@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian packages from a release tarball and checks them: the
+# Builds the Debian packages from a release tarball and a debian/ folder, and
+# checks them: the
 # source package and amd64's packages with the test suite, blhc on the build
 # log, lintian on the .changes, the README's consumers against the installed
 # packages in a throwaway chroot (autopkgtest), and cross builds for armhf and
 # arm64 (profiles cross and nocheck), each checked for its machine and its
 # symbols.
-#   scripts/deb.sh TARBALL OUT
+#   scripts/deb.sh TARBALL DEBIAN_DIR OUT
 # OUT gets amd64/, armhf/ and arm64/ (each with its .deb files, .changes and
 # build log), lintian.log and autopkgtest.log. JOBS caps the parallelism. The
 # packages needed are installed by scripts/test.sh's deb step. Run as root:
@@ -13,8 +14,9 @@
 # apt sources.
 set -euo pipefail
 tarball=$(realpath "$1")
-mkdir -p "$2"
-out=$(realpath "$2")
+debian_dir=$(realpath "$2")
+mkdir -p "$3"
+out=$(realpath "$3")
 jobs=${JOBS:-$(nproc)}
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -40,6 +42,7 @@ unpack() {
   cp "$tarball" "$dir/zarnutil_$version.orig.tar.gz"
   tar -xzf "$tarball" -C "$dir"
   mv "$dir/$name" "$dir/zarnutil-$version"
+  cp -a "$debian_dir" "$dir/zarnutil-$version/debian"
   printf '%s\n' "$dir/zarnutil-$version"
 }
 
@@ -51,15 +54,15 @@ machine_of() {
   rm -rf "$x"
 }
 
-# The symbols that a package's control file lists, one a line, against the
-# source's file: the same names at the same versions.
+# The symbols that a package's control file lists (the library's own names,
+# as dpkg-gensymbols found them) against the source's file: the same names,
+# demangled, at the same versions.
 same_symbols() {
   local deb=$1 source=$2 x=$work/control-$RANDOM
   dpkg-deb -e "$deb" "$x"
-  diff <(grep '^ ' "$x/symbols" | sort) <(grep '^ ' "$source" | sort) >/dev/null || {
-    diff <(grep '^ ' "$x/symbols" | sort) <(grep '^ ' "$source" | sort) >&2 || true
-    fail "$(basename "$deb")'s symbols differ from debian/libzarnutil1.symbols"
-  }
+  grep '^ ' "$x/symbols" | c++filt | LC_ALL=C sort -u >"$x/found"
+  grep '^ ' "$source" | sed -e 's/^ (c++)"\(.*\)" / \1 /' | LC_ALL=C sort -u >"$x/listed"
+  diff "$x/found" "$x/listed" >&2 || fail "$(basename "$deb")'s symbols differ from debian/libzarnutil1.symbols"
   rm -rf "$x"
 }
 
@@ -130,9 +133,10 @@ mirrors=()
 ((${#mirrors[@]})) || fail "no deb entry in /etc/apt/sources.list or /etc/apt/sources.list.d/"
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 echo "deb: a $suite chroot from the machine's apt sources, for autopkgtest"
-# The test dependencies come with the chroot, so that autopkgtest installs
-# only this build's packages.
-mmdebstrap --quiet --variant=apt --include=cmake,g++,gcc,make,pkg-config,libboost-dev \
+# The test dependencies come with the chroot, and dpkg-dev, with which
+# autopkgtest unpacks the source package there, so that it installs only
+# this build's packages (from the package lists the chroot keeps).
+mmdebstrap --quiet --variant=apt --skip=cleanup/apt/lists --include=cmake,dpkg-dev,g++,gcc,make,pkg-config,libboost-dev \
   "$suite" "$testbed" "${mirrors[@]}" >"$work/mmdebstrap.log" 2>&1 || {
   cat "$work/mmdebstrap.log"
   fail "mmdebstrap could not make the chroot"
@@ -143,7 +147,7 @@ cleanup_testbed() {
 }
 trap cleanup_testbed EXIT
 mount -t proc proc "$testbed/proc"
-if ! autopkgtest "$out"/amd64/*.deb "$out"/amd64/zarnutil_*.dsc -- chroot "$testbed" >"$out/autopkgtest.log" 2>&1; then
+if ! autopkgtest "$out"/amd64/libzarnutil1_*.deb "$out"/amd64/libzarnutil-dev_*.deb "$out"/amd64/zarnutil_*.dsc -- chroot "$testbed" >"$out/autopkgtest.log" 2>&1; then
   tail -n 60 "$out/autopkgtest.log"
   fail "autopkgtest failed (log: $out/autopkgtest.log)"
 fi

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes a release of a commit (default HEAD): build/release/zarnUtil-X.Y.Z.tar.gz
 # (git archive, X.Y.Z from project() in CMakeLists.txt), build/release/SHA256SUMS,
-# then the Debian packages built from that tarball, in build/deb/
-# (scripts/deb.sh).
+# then the Debian packages built from that tarball and the commit's debian/,
+# in build/deb/ (scripts/deb.sh).
 #   scripts/release.sh [--check] [COMMIT]
 # It first builds the commit's library and refuses, one line for each fault:
 # a CHANGELOG.md without a section for X.Y.Z; versions that disagree
@@ -99,9 +99,11 @@ done < <(comm -13 <(entries "$generated" | sed 's/ [^ ]*$//') <(entries "$symbol
 echo "release: $name from $(git rev-parse --short "$commit"): changelog, versions and symbols agree"
 $check_only && exit 0
 
+# The tarball holds the sources without debian/, which the source package
+# adds, as a distribution's packaging does.
 out=build/release
-git archive --format=tar.gz --prefix="$name/" -o "$out/$name.tar.gz" "$commit"
+git archive --format=tar.gz --prefix="$name/" -o "$out/$name.tar.gz" "$commit" -- . ':(exclude)debian'
 (cd "$out" && sha256sum "$name.tar.gz" >SHA256SUMS)
-rm -rf "$check"
 echo "release: $out/$name.tar.gz and $out/SHA256SUMS"
-JOBS=$jobs scripts/deb.sh "$out/$name.tar.gz" build/deb
+JOBS=$jobs scripts/deb.sh "$out/$name.tar.gz" "$tree/debian" build/deb
+rm -rf "$check"

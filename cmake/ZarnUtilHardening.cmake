@@ -4,7 +4,8 @@
 #
 #   -fstack-protector-strong   canaries in functions with local arrays
 #   -fstack-clash-protection   stack probes for large frames (gcc: every
-#                              target here, 32-bit ARM included; clang: x86)
+#                              target here, 32-bit ARM included; clang: x86
+#                              and AArch64, not 32-bit ARM)
 #   -fcf-protection            CET branch and return tracking (x86)
 #   _FORTIFY_SOURCE=2          checked libc calls, in optimised builds that do
 #                              not define it already (nor sanitizer builds)

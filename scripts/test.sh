@@ -48,6 +48,13 @@
 #   lint       clang-format on every tracked C and C++ file, clang-tidy on
 #              src/ and every public header
 #   docs       the reference manual, warnings and unrendered Markdown as errors
+#   deb        each fault that scripts/release.sh refuses, made once; then
+#              scripts/release.sh on HEAD (the committed tree): the release
+#              tarball and the Debian packages built from it, the test suite
+#              in the amd64 build, blhc, lintian, autopkgtest in a throwaway
+#              chroot, cross builds for armhf and arm64; all in build/deb/
+# A step that needs git (lint, deb) is skipped, and says so, where the tree
+# has no .git (an unpacked release tarball).
 set -euo pipefail
 if [[ ${1:-} == --help || ${1:-} == -h ]]; then
   # The comment above, which is the list of steps.
@@ -59,7 +66,7 @@ source scripts/ensure-packages.sh
 
 STANDINS=(standin-armeabi-v7a standin-arm64-v8a standin-x86 standin-x86_64)
 USER_STEPS=(user-flags user-m32 user-clang-cross user-gcc-cross)
-ALL_STEPS=(native fma asan tsan "${STANDINS[@]}" arm32-fma aarch64-fma x86-32 "${USER_STEPS[@]}" aar fuzz abi lint docs)
+ALL_STEPS=(native fma asan tsan "${STANDINS[@]}" arm32-fma aarch64-fma x86-32 "${USER_STEPS[@]}" aar fuzz abi lint docs deb)
 steps=("$@")
 ((${#steps[@]})) || steps=("${ALL_STEPS[@]}")
 for step in "${steps[@]}"; do
@@ -87,7 +94,7 @@ standin_arch() {
 standin_packages=(clang-19 lld-19 llvm-19 qemu-user googletest)
 
 packages=("${ZARN_BASE_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
-sysroot_arches=() gnu_sysroot_arches=() runtime_abis=() needs_headers=false
+sysroot_arches=() gnu_sysroot_arches=() runtime_abis=() needs_headers=false deb_arches=()
 for step in "${steps[@]}"; do
   case $step in
     asan) packages+=(clang lld libclang-rt-14-dev) ;;
@@ -116,6 +123,13 @@ for step in "${steps[@]}"; do
       ;;
     lint) packages+=(git clang-format clang-tidy) ;;
     docs) packages+=(doxygen) ;;
+    deb)
+      # debian/control's build dependencies, for amd64 and for the cross
+      # builds, and the tools that build and check the packages.
+      packages+=(git debhelper dpkg-dev fakeroot lintian blhc autopkgtest mmdebstrap libgtest-dev
+        crossbuild-essential-armhf crossbuild-essential-arm64 libboost-dev:armhf libboost-dev:arm64)
+      deb_arches=(armhf arm64)
+      ;;
   esac
 done
 ((${#sysroot_arches[@]} == 0)) || mapfile -t sysroot_arches < <(printf '%s\n' "${sysroot_arches[@]}" | sort -u)
@@ -137,7 +151,7 @@ for arch in "${gnu_sysroot_arches[@]}"; do
   [[ -e build/sysroots/gnu-$arch/.complete ]] || absent_gnu_sysroots+=("$arch")
 done
 foreign=$(dpkg --print-foreign-architectures)
-for arch in "${absent_sysroots[@]}" "${absent_gnu_sysroots[@]}"; do
+for arch in "${absent_sysroots[@]}" "${absent_gnu_sysroots[@]}" "${deb_arches[@]}"; do
   if [[ $arch != "$(dpkg --print-architecture)" ]] && ! grep -qx "$arch" <<<"$foreign" &&
     [[ " ${new_arches[*]} " != *" $arch "* ]]; then
     new_arches+=("$arch")
@@ -162,10 +176,11 @@ fi
 if $needs_headers && [[ ! -e build/deps/headers/include/boost/version.hpp ]]; then
   echo "It downloads Debian's libboost1.81-dev and unpacks its headers into build/deps/headers/ (not installed)."
 fi
-ensure_packages "${packages[@]}"
+# The architectures first: packages such as libboost-dev:armhf need them.
 if ((${#new_arches[@]})); then
   ensure_architectures "${new_arches[@]}"
 fi
+ensure_packages "${packages[@]}"
 for arch in "${absent_sysroots[@]}"; do
   scripts/sysroot.sh "$arch" "build/sysroots/$arch"
 done
@@ -396,8 +411,18 @@ step_abi() {
   results+=("abi: no change other than additions (libstdc++, libc++, the NDK's libc++_shared)")
 }
 
+# Succeeds in a git work tree; elsewhere (an unpacked release tarball) says
+# in one line that STEP needs git, and returns 2: the step is skipped.
+needs_git() {
+  git rev-parse --is-inside-work-tree >/dev/null 2>&1 && return 0
+  echo "$1: skipped: it needs git ($2), and this tree is not a git clone"
+  results+=("$1: skipped (needs git)")
+  return 2
+}
+
 step_lint() {
   log "clang-format and clang-tidy"
+  needs_git lint "git ls-files lists the files to check" || return
   quiet cmake --preset dev || return 1
   local files
   mapfile -t files < <(git ls-files '*.h' '*.c' '*.cpp')
@@ -434,14 +459,30 @@ step_docs() {
   results+=("docs: built without a warning or unrendered Markdown")
 }
 
+# The release refusals, then a release of HEAD: its tarball and the Debian
+# packages built from it (scripts/release.sh, scripts/deb.sh).
+step_deb() {
+  log "Debian packages from the release tarball of HEAD"
+  needs_git deb "git archive makes the release tarball" || return
+  local deb_start
+  deb_start=$(date +%s)
+  JOBS=$jobs bash tests/release/faults.sh build/release-faults || return 1
+  JOBS=$jobs scripts/release.sh HEAD || return 1
+  results+=("deb: the release faults refused; packages for amd64, armhf and arm64 built and checked in build/deb/ ($(($(date +%s) - deb_start)) s)")
+}
+
 start=$(date +%s)
 status=0
 # A step that runs ctest adds its tests to the totals; any other step (aar,
-# fuzz, abi, lint, docs) counts as one, and so does a step that failed before
-# ctest could count a failure.
+# fuzz, abi, lint, docs, deb) counts as one, and so does a step that failed
+# before ctest could count a failure, or one skipped for want of git.
 for step in "${steps[@]}"; do
   counted=$((total_passed + total_failed + total_skipped)) failed_before=$total_failed
-  if ! "step_$step"; then
+  rc=0
+  "step_$step" || rc=$?
+  if ((rc == 2)) && [[ ${results[-1]:-} == "$step: skipped"* ]]; then
+    total_skipped=$((total_skipped + 1))
+  elif ((rc != 0)); then
     status=1
     results+=("$step: FAILED")
     ((total_failed > failed_before)) || total_failed=$((total_failed + 1))

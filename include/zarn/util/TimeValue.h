@@ -50,7 +50,16 @@ class TimeValue {
  public:
   /** Zero: {0, 0}. */
   TimeValue() noexcept : value_() {}
-  /** The normal form of @p seconds + @p microseconds / 1000000. */
+  /**
+   * The normal form of @p seconds + @p microseconds / 1000000, wrapping as
+   * the C functions do where the carry passes INT64_MAX: {INT64_MAX,
+   * 1000000} gives {INT64_MIN, 0}. Modulo 2^64 s a value has two normal
+   * forms where the sign flips, {INT64_MAX, 500000} and {INT64_MIN,
+   * -500000}; the truncating division decides: the quotient of the
+   * microseconds (truncated toward zero) goes to the seconds, and the
+   * remainder then takes the sign of those seconds, so {INT64_MAX, 500000}
+   * stays as it is and {INT64_MAX, 1500000} gives {INT64_MIN + 1, -500000}.
+   */
   TimeValue(std::int64_t seconds, std::int32_t microseconds) noexcept
       : value_(internal::normalForm(seconds, microseconds)) {}
   /** The normal form of @p value. */

@@ -11,8 +11,9 @@
  * between -1000000 and 1000000 and never has the opposite sign of a
  * non-zero `seconds`: -1.5 s is {-1, -500000} and -0.5 s is {0, -500000}.
  * Every function that writes a ::ZarnTimeValue leaves it normalised;
- * zarnTimeValueCmp() and zarnTimeValueToStructTimeval() use their input as
- * it stands.
+ * zarnTimeValueCmp(), zarnTimeValueToStructTimeval(),
+ * zarnTimeValueToStructTimespec() (and their 64-bit forms) and
+ * zarnTimeValueToNanoseconds() use their input as it stands.
  *
  * **Wrapping.** No function tests ranges, and no value of a field gives
  * undefined behaviour (the pointers must still be valid: see the caller's

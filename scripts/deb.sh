@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# Builds the Debian packages from a release tarball and a debian/ folder, and
+# checks them: the
+# source package and amd64's packages with the test suite, blhc on the build
+# log, lintian on the .changes, the README's consumers against the installed
+# packages in a throwaway chroot (autopkgtest), and cross builds for armhf and
+# arm64 (profiles cross and nocheck), each checked for its machine and its
+# symbols.
+#   scripts/deb.sh TARBALL DEBIAN_DIR OUT
+# OUT gets amd64/, armhf/ and arm64/ (each with its .deb files, .changes and
+# build log), lintian.log and autopkgtest.log. JOBS caps the parallelism. The
+# packages needed are installed by scripts/test.sh's deb step. Run as root:
+# the chroot for autopkgtest is made by mmdebstrap, from the machine's own
+# apt sources.
+set -euo pipefail
+tarball=$(realpath "$1")
+debian_dir=$(realpath "$2")
+mkdir -p "$3"
+out=$(realpath "$3")
+jobs=${JOBS:-$(nproc)}
+here=$(cd "$(dirname "$0")/.." && pwd)
+
+name=$(basename "$tarball" .tar.gz) # zarnUtil-X.Y.Z
+version=${name#zarnUtil-}
+[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || {
+  echo "deb: $tarball is not named zarnUtil-X.Y.Z.tar.gz" >&2
+  exit 2
+}
+fail() {
+  echo "deb: $*" >&2
+  exit 1
+}
+find "$out" -mindepth 1 -maxdepth 1 -exec rm -rf {} +
+work=$out/work
+mkdir -p "$work"
+
+# A source tree for ARCH, unpacked from the tarball beside the orig tarball
+# that dpkg-source takes for a 3.0 (quilt) package.
+unpack() {
+  local dir=$work/$1
+  mkdir -p "$dir"
+  cp "$tarball" "$dir/zarnutil_$version.orig.tar.gz"
+  tar -xzf "$tarball" -C "$dir"
+  mv "$dir/$name" "$dir/zarnutil-$version"
+  cp -a "$debian_dir" "$dir/zarnutil-$version/debian"
+  printf '%s\n' "$dir/zarnutil-$version"
+}
+
+# The ELF machine of the library in a package, as readelf names it.
+machine_of() {
+  local x=$work/extract-$RANDOM
+  dpkg-deb -x "$1" "$x"
+  readelf -h "$(find "$x" -name 'libzarnUtil.so.*.*.*' | head -n1)" | sed -n 's/^ *Machine: *//p'
+  rm -rf "$x"
+}
+
+# The symbols that a package's control file lists (the library's own names,
+# as dpkg-gensymbols found them) against the source's file: the same names,
+# demangled, at the same versions.
+same_symbols() {
+  local deb=$1 source=$2 x=$work/control-$RANDOM
+  dpkg-deb -e "$deb" "$x"
+  grep '^ ' "$x/symbols" | c++filt | LC_ALL=C sort -u >"$x/found"
+  grep '^ ' "$source" | sed -e 's/^ (c++)"\(.*\)" / \1 /' | LC_ALL=C sort -u >"$x/listed"
+  diff "$x/found" "$x/listed" >&2 || fail "$(basename "$deb")'s symbols differ from debian/libzarnutil1.symbols"
+  rm -rf "$x"
+}
+
+# Moves a build's results (found beside its source tree) into OUT/ARCH.
+collect() {
+  local from=$1 arch=$2
+  mkdir -p "$out/$arch"
+  find "$from" -maxdepth 1 -type f \( -name '*.deb' -o -name '*.changes' -o -name '*.buildinfo' \
+    -o -name '*.dsc' -o -name '*.debian.tar.*' -o -name '*.orig.tar.*' \) -exec mv {} "$out/$arch/" \;
+}
+
+# amd64: the source package and the binaries, the test suite run by
+# dh_auto_test.
+src=$(unpack amd64)
+changelog_version=$(cd "$src" && dpkg-parsechangelog -S Version)
+[[ ${changelog_version%-*} == "$version" ]] ||
+  fail "debian/changelog is at $changelog_version, the tarball at $version"
+echo "deb: amd64 source and binary packages, with the test suite"
+(cd "$src" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc) >"$work/amd64.log" 2>&1 || {
+  tail -n 60 "$work/amd64.log"
+  fail "the amd64 build failed (log: $work/amd64.log)"
+}
+collect "$work/amd64" amd64
+mv "$work/amd64.log" "$out/amd64/build.log"
+grep -E '^[0-9]+% tests passed' "$out/amd64/build.log" || fail "the build log shows no test run"
+
+# Every flag that dpkg-buildflags gives (hardening=+all, with immediate
+# binding) on every compile and link line.
+blhc --bindnow "$out/amd64/build.log" >"$out/blhc.log" 2>&1 || {
+  cat "$out/blhc.log"
+  fail "blhc finds flags missing in the amd64 build log"
+}
+echo "blhc: no flag missing"
+lintian --fail-on error,warning --info "$out"/amd64/*.changes >"$out/lintian.log" 2>&1 || {
+  cat "$out/lintian.log"
+  fail "lintian found errors or warnings"
+}
+echo "lintian: no error or warning ($(grep -c '^[IPXO]:' "$out/lintian.log" || true) other tags)"
+[[ $(machine_of "$out"/amd64/libzarnutil1_*.deb) == *X86-64* ]] || fail "amd64's library is not x86-64"
+same_symbols "$out"/amd64/libzarnutil1_*.deb "$src/debian/libzarnutil1.symbols"
+
+# The README's consumers against the installed packages, in a chroot that
+# holds Debian's packages and ours and nothing else of the build.
+testbed=$work/testbed
+# The machine's own apt sources, binary entries only: one-line files and
+# deb822 stanzas whose Types name deb.
+sources=$work/machine.sources lists=$work/machine.list
+: >"$sources"
+: >"$lists"
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+  [[ -f $f ]] && grep -E '^[[:space:]]*deb[[:space:]]' "$f" >>"$lists" || true
+done
+for f in /etc/apt/sources.list.d/*.sources; do
+  [[ -f $f ]] || continue
+  awk 'BEGIN { RS = ""; ORS = "\n\n" }
+    /(^|\n)Types:[^\n]*[[:space:]]deb([[:space:]]|\n|$)/ {
+      n = split($0, l, "\n"); o = ""
+      for (i = 1; i <= n; i++) {
+        if (l[i] ~ /^#/) continue
+        if (l[i] ~ /^Types:/) l[i] = "Types: deb"
+        o = o l[i] "\n"
+      }
+      printf "%s\n", o }' "$f" >>"$sources"
+done
+mirrors=()
+[[ -s $lists ]] && mirrors+=("$lists")
+[[ -s $sources ]] && mirrors+=("$sources")
+((${#mirrors[@]})) || fail "no deb entry in /etc/apt/sources.list or /etc/apt/sources.list.d/"
+suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+echo "deb: a $suite chroot from the machine's apt sources, for autopkgtest"
+# The test dependencies come with the chroot, and dpkg-dev, with which
+# autopkgtest unpacks the source package there, so that it installs only
+# this build's packages (from the package lists the chroot keeps).
+mmdebstrap --quiet --variant=apt --skip=cleanup/apt/lists --include=cmake,dpkg-dev,g++,gcc,make,pkg-config,libboost-dev \
+  "$suite" "$testbed" "${mirrors[@]}" >"$work/mmdebstrap.log" 2>&1 || {
+  cat "$work/mmdebstrap.log"
+  fail "mmdebstrap could not make the chroot"
+}
+cleanup_testbed() {
+  mountpoint -q "$testbed/proc" && umount "$testbed/proc"
+  rm -rf "$testbed"
+}
+trap cleanup_testbed EXIT
+mount -t proc proc "$testbed/proc"
+if ! autopkgtest "$out"/amd64/libzarnutil1_*.deb "$out"/amd64/libzarnutil-dev_*.deb "$out"/amd64/zarnutil_*.dsc -- chroot "$testbed" >"$out/autopkgtest.log" 2>&1; then
+  tail -n 60 "$out/autopkgtest.log"
+  fail "autopkgtest failed (log: $out/autopkgtest.log)"
+fi
+grep -E '^(find-package|pkg-config) +PASS' "$out/autopkgtest.log"
+cleanup_testbed
+trap - EXIT
+
+# Cross builds, with Debian's cross toolchains and the :ARCH build
+# dependencies.
+for arch in armhf arm64; do
+  echo "deb: $arch binary packages (cross, nocheck)"
+  src=$(unpack "$arch")
+  (cd "$src" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage -a"$arch" -Pcross,nocheck -b -us -uc) \
+    >"$work/$arch.log" 2>&1 || {
+    tail -n 60 "$work/$arch.log"
+    fail "the $arch cross build failed"
+  }
+  collect "$work/$arch" "$arch"
+  mv "$work/$arch.log" "$out/$arch/build.log"
+  machine=$(machine_of "$out/$arch"/libzarnutil1_*_"$arch".deb)
+  case $arch in
+    armhf) [[ $machine == ARM ]] ;;
+    arm64) [[ $machine == AArch64 ]] ;;
+  esac || fail "$arch's library is for $machine"
+  same_symbols "$out/$arch"/libzarnutil1_*_"$arch".deb "$src/debian/libzarnutil1.symbols"
+  echo "$arch: library for $machine, the symbols of debian/libzarnutil1.symbols"
+done
+rm -rf "$work"
+echo "deb: packages in $out/amd64, $out/armhf and $out/arm64"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes each fault that the build's own checks exist for, once, and checks
-# that it is caught: the page-alignment, no-call and no-export checks on
-# small binaries built here, the pkg-config file's paths, the reading of the
+# that it is caught: the page-alignment, no-call, no-export and hardening
+# checks on small binaries built here, the pkg-config file's paths, the reading of the
 # NDK's version, and the version script's place in the library's link.
 #   tests/checks/faults.sh WORK
 # The environment gives the tools and this build's facts: CC, CXX, READELF,
@@ -98,6 +98,48 @@ CPP
 exports() { cmake -DNM="$NM" -DLIBRARY="$1" -DOWN=zarnOwn -P "$here/CheckNoInternalExports.cmake"; }
 expect "a consumer that exports nothing internal" passes exports "$work/hidden.so"
 expect "a consumer that exports zarn::util::internal" "internal code" exports "$work/leak.so"
+
+# Hardening: a library whose exported functions all begin with a landing
+# pad and whose objects ask for a stack that is not executable passes; one
+# linked with -z execstack, one with an exported function without endbr and
+# one with an object without .note.GNU-stack fail. (x86 hosts: the landing
+# pads are x86's.)
+cat >"$work/hardened.c" <<'C'
+void zarnUse(char *);
+int zarnCanary(int x) {
+  char buffer[64];
+  zarnUse(buffer);
+  return buffer[x & 63];
+}
+#ifdef WITHOUT_ENDBR
+__attribute__((nocf_check))
+#endif
+int zarnPlain(int x) { return x + 1; }
+C
+printf '\t.text\n\t.globl zarnBare\n\t.type zarnBare, @function\nzarnBare:\n\tret\n' >"$work/bare.s"
+hardened=(-shared -fPIC -O2 -fcf-protection -fstack-protector-strong -Wl,-z,relro,-z,now)
+"$CC" "${hardened[@]}" -c "$work/hardened.c" -o "$work/hardened.o"
+"$CC" "${hardened[@]}" -DWITHOUT_ENDBR -c "$work/hardened.c" -o "$work/no-endbr.o"
+"$CC" -c "$work/bare.s" -o "$work/bare.o"
+"$CC" "${hardened[@]}" -Wl,-z,noexecstack "$work/hardened.o" -o "$work/hardened.so"
+"$CC" "${hardened[@]}" -Wl,-z,execstack "$work/hardened.o" -o "$work/execstack.so"
+"$CC" "${hardened[@]}" -Wl,-z,noexecstack "$work/no-endbr.o" -o "$work/no-endbr.so"
+mkdir -p "$work/exports"
+echo 'set(zarn_nothing_of_hardening ON)' >"$work/exports/targets.cmake"
+hardening() {  # LIBRARY OBJECTS
+  cmake -DREADELF="$READELF" -DOBJDUMP="$OBJDUMP" -DLIBRARY="$1" -DOBJECTS="$2" -DHARDENING=ON \
+    "-DAPPLIED=-fstack-protector-strong;-fcf-protection;-Wl,-z,relro;-Wl,-z,now;-Wl,-z,noexecstack" \
+    -DFORTIFY=OFF -DCONFIG=Debug -DPROCESSOR=x86_64 -DEXPORTS="$work/exports" -P "$here/CheckHardening.cmake"
+}
+if [[ $(uname -m) == x86_64 ]]; then
+  expect "a hardened library" passes hardening "$work/hardened.so" "$work/hardened.o"
+  expect "a library linked with -z execstack" "GNU_STACK is 'RWE'" hardening "$work/execstack.so" "$work/hardened.o"
+  expect "an exported function without endbr" "none at zarnPlain" hardening "$work/no-endbr.so" "$work/no-endbr.o"
+  expect "an object without .note.GNU-stack" "bare.o asks for a stack" hardening "$work/hardened.so" \
+    "$work/hardened.o|$work/bare.o"
+else
+  echo "not an x86-64 host: the hardening check's faults are not made" >&2
+fi
 
 # The pkg-config file: its include path for relative and absolute install
 # folders, read back by pkg-config.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes each fault that the build's own checks exist for, once, and checks
 # that it is caught: the page-alignment, no-call, no-export and hardening
-# checks on small binaries built here, the pkg-config file's paths, the reading of the
-# NDK's version, and the version script's place in the library's link.
+# checks on small binaries built here, the pkg-config file's paths, the
+# installed versions' agreement, the reading of the NDK's version, and the
+# version script's place in the library's link.
 #   tests/checks/faults.sh WORK
 # The environment gives the tools and this build's facts: CC, CXX, READELF,
 # OBJDUMP, NM, and LINK_FACTS, the file in which the build wrote the
@@ -168,6 +169,21 @@ pc_case() {  # WHAT LIBDIR INCLUDEDIR PREFIX EXPECTED_INCLUDE_DIR
 pc_case "relative folders" lib include "$work/prefix1" "$work/prefix1/include"
 pc_case "an absolute library folder" "$work/abs/lib" include "$work/prefix2" "$work/prefix2/include"
 pc_case "an absolute include folder" lib "$work/abs/include" "$work/prefix3" "$work/abs/include"
+
+# The installed versions: a prefix whose three files say 1.4.0 passes; one
+# whose pkg-config file says 1.4, which is 1.4.0 as CMake compares versions
+# but not the same text, fails.
+versions() {  # PC_VERSION
+  local dest=$work/versions
+  rm -rf "$dest"
+  mkdir -p "$dest/include/zarn/util" "$dest/lib/pkgconfig" "$dest/lib/cmake/zarnUtil"
+  printf '#define ZARN_UTIL_VERSION_%s %s\n' MAJOR 1 MINOR 4 PATCH 0 >"$dest/include/zarn/util/Version.h"
+  printf 'Name: zarnUtil\nVersion: %s\n' "$1" >"$dest/lib/pkgconfig/zarnUtil.pc"
+  echo 'set(PACKAGE_VERSION "1.4.0")' >"$dest/lib/cmake/zarnUtil/zarnUtilConfigVersion.cmake"
+  cmake -DPREFIX="$dest" -DVERSION=1.4.0 -P "$here/CheckVersions.cmake"
+}
+expect "versions that agree" passes versions 1.4.0
+expect "a pkg-config file that says 1.4 for 1.4.0" "zarnUtil.pc:1.4, not 1.4.0" versions 1.4
 
 # The NDK's major version, from CMake's variable and from source.properties.
 mkdir -p "$work/ndk"

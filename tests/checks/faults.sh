@@ -201,16 +201,49 @@ done
 
 # The API level: the legacy toolchain file's ANDROID_PLATFORM_LEVEL beside its
 # CMAKE_SYSTEM_VERSION of 1, CMake's own Android support's
-# CMAKE_SYSTEM_VERSION, and none, or one below 21, refused with the reason.
-for case in "the legacy toolchain file|21|1|21" "CMake's own Android support||24|24" \
-  "no level but CMAKE_SYSTEM_VERSION 1||1|the API level is unknown" "API level 19|19|1|19 is below 21"; do
-  IFS='|' read -r what level system want <<<"$case"
-  got=$(cmake -DLEVEL="$level" -DSYSTEM_VERSION="$system" -P "$source_dir/cmake/ZarnUtilAndroid.cmake" 2>&1)
+# CMAKE_SYSTEM_VERSION, or its CMAKE_ANDROID_API alone, and none, or one
+# below 21, refused with the reason.
+for case in "the legacy toolchain file|21|1||21" "CMake's own Android support||24||24" \
+  "CMAKE_ANDROID_API alone|||26|26" "no level but CMAKE_SYSTEM_VERSION 1||1||the API level is unknown" \
+  "API level 19|19|1||19 is below 21"; do
+  IFS='|' read -r what level system android_api want <<<"$case"
+  got=$(cmake -DLEVEL="$level" -DSYSTEM_VERSION="$system" -DANDROID_API="$android_api" \
+    -P "$source_dir/cmake/ZarnUtilAndroid.cmake" 2>&1)
   if [[ $got != "$want" && ( $want =~ ^[0-9]+$ || $got != *"$want"* ) ]]; then
     echo "FAULT: the API level for $what is '$got', not '$want'" >&2
     failures=$((failures + 1))
   else
     echo "right, the API level for $what: $got"
+  fi
+done
+
+# The abi.json that a build writes, with the variables as each way of
+# building for Android sets them, read as JSON: its api is the level, a
+# number.
+cat >"$work/json-api.cmake" <<'CMAKE'
+file(READ "${FILE}" json)
+string(JSON api ERROR_VARIABLE error GET "${json}" api)
+string(JSON type ERROR_VARIABLE error TYPE "${json}" api)
+if(error)
+  message("not JSON: ${error}")
+else()
+  message("${type} ${api}")
+endif()
+CMAKE
+for case in "the legacy toolchain file|-DANDROID_PLATFORM_LEVEL=21 -DCMAKE_SYSTEM_VERSION=1|NUMBER 21" \
+  "CMake's own Android support|-DCMAKE_SYSTEM_VERSION=24|NUMBER 24" \
+  "CMake's own Android support given CMAKE_ANDROID_API|-DCMAKE_ANDROID_API=26|NUMBER 26"; do
+  IFS='|' read -r what settings want <<<"$case"
+  # shellcheck disable=SC2086
+  cmake -DABI=x86 -DNDK_MAJOR=28 -DSTL=c++_shared $settings -P "$source_dir/cmake/ZarnUtilAndroid.cmake" \
+    >"$work/abi.json" 2>&1
+  got=$(cmake -DFILE="$work/abi.json" -P "$work/json-api.cmake" 2>&1)
+  if [[ $got != "$want" ]]; then
+    echo "FAULT: the abi.json for $what gives api '$got', not $want:" >&2
+    cat "$work/abi.json" >&2
+    failures=$((failures + 1))
+  else
+    echo "right, the abi.json for $what: api $got"
   fi
 done
 

@@ -27,7 +27,7 @@ packages=(libc6 libc6-dev linux-libc-dev libgcc-12-dev libgcc-s1 libatomic1
   libc++1-19 libc++-19-dev libc++abi1-19 libc++abi-19-dev libunwind-19 libunwind-19-dev)
 
 native=$(dpkg --print-architecture)
-if [[ $arch != "$native" ]] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+if [[ $arch != "$native" ]] && ! grep -qx "$arch" <<<"$(dpkg --print-foreign-architectures)"; then
   if [[ $(id -u) -ne 0 ]]; then
     echo "dpkg does not list the $arch architecture, whose packages this sysroot is made of. As root, run:" >&2
     echo "  dpkg --add-architecture $arch && apt-get update" >&2

@@ -116,7 +116,7 @@ for arch in "${sysroot_arches[@]}"; do
   [[ -e build/sysroots/$arch/.complete ]] && continue
   absent_sysroots+=("$arch")
   if [[ $arch != "$(dpkg --print-architecture)" ]] &&
-    ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    ! grep -qx "$arch" <<<"$(dpkg --print-foreign-architectures)"; then
     new_arches+=("$arch")
   fi
 done

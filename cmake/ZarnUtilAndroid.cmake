@@ -5,6 +5,7 @@
 #   - 64-bit ABIs' LOAD segments aligned to 16 KB, for devices with 16 KB
 #     pages (the NDK's clang does so from r28 on; older ones and an
 #     add_subdirectory() into an app's build get it here too);
+#   - ZARN_UTIL_ANDROID_API, the API level, empty when it is unknown;
 #   - ZARN_UTIL_ANDROID_ABI_JSON, the Prefab abi.json of this build (ABI, API
 #     level, the NDK's major version, STL), which the install puts beside
 #     the library for scripts/android-aar.sh; none when the API level is
@@ -12,7 +13,7 @@
 # (Below API level 23 the NDK's clang links DT_HASH beside DT_GNU_HASH, which
 # loaders before Android 6.0 need; the archive's check reads it.)
 
-# The NDK's major version into OUT: from VERSION (CMAKE_ANDROID_NDK_VERSION,
+# Stores the NDK's major version in OUT: from VERSION (CMAKE_ANDROID_NDK_VERSION,
 # "28.0.13004108"), else from the Pkg.Revision of the first of the NDK
 # folders given that has a source.properties; empty if neither gives one.
 function(zarn_util_ndk_major out version)
@@ -29,7 +30,7 @@ function(zarn_util_ndk_major out version)
   endif()
   set(${out} "${major}" PARENT_SCOPE)
 endfunction()
-# The API level into OUT, and into PROBLEM why there is none to record:
+# Stores the API level in OUT, and in PROBLEM why there is none to record:
 # ANDROID_PLATFORM_LEVEL (LEVEL), which both of the NDK's toolchain paths set
 # (the legacy one, the default, leaves CMAKE_SYSTEM_VERSION at 1), else
 # CMAKE_SYSTEM_VERSION (SYSTEM_VERSION) as CMake's own Android support sets
@@ -54,10 +55,10 @@ CMAKE_SYSTEM_VERSION '${system_version}', CMAKE_ANDROID_API '${android_api}')")
   set(${problem} "${why}" PARENT_SCOPE)
 endfunction()
 
-# The Prefab abi.json of a build for ABI with the NDK's major version NDK and
-# the STL, into OUT, at the API level that ANDROID_PLATFORM_LEVEL,
-# CMAKE_SYSTEM_VERSION and CMAKE_ANDROID_API give; empty, with the reason in
-# PROBLEM, when there is no level to record.
+# Stores in OUT the Prefab abi.json of a build for ABI with the NDK's major
+# version NDK and the STL, at the API level that ANDROID_PLATFORM_LEVEL,
+# CMAKE_SYSTEM_VERSION and CMAKE_ANDROID_API give; stores nothing, and the
+# reason in PROBLEM, when there is no level to record.
 function(zarn_util_android_abi_json out problem abi ndk stl)
   zarn_util_android_api(api why "${ANDROID_PLATFORM_LEVEL}" "${CMAKE_SYSTEM_VERSION}" "${CMAKE_ANDROID_API}")
   set(json "")
@@ -98,6 +99,7 @@ endif()
 
 set(ZARN_UTIL_ANDROID_TARGET_ABI "")
 set(ZARN_UTIL_ANDROID_ABI_JSON "")
+set(ZARN_UTIL_ANDROID_API "")
 if(ANDROID)
   set(ZARN_UTIL_ANDROID_TARGET_ABI "${CMAKE_ANDROID_ARCH_ABI}")
   if(NOT ZARN_UTIL_ANDROID_TARGET_ABI)
@@ -132,8 +134,8 @@ if(zarn_api_problem)
 elseif(zarn_ndk MATCHES "^[0-9]+$" AND zarn_stl)
   set(ZARN_UTIL_ANDROID_ABI_JSON ${PROJECT_BINARY_DIR}/android/abi.json)
   file(CONFIGURE OUTPUT ${ZARN_UTIL_ANDROID_ABI_JSON} CONTENT "${zarn_json}" @ONLY)
-  string(JSON zarn_api GET "${zarn_json}" api)
-  message(STATUS "zarnUtil: Android ${ZARN_UTIL_ANDROID_TARGET_ABI}, API ${zarn_api}, "
+  string(JSON ZARN_UTIL_ANDROID_API GET "${zarn_json}" api)
+  message(STATUS "zarnUtil: Android ${ZARN_UTIL_ANDROID_TARGET_ABI}, API ${ZARN_UTIL_ANDROID_API}, "
                  "NDK r${zarn_ndk}, ${zarn_stl}")
 else()
   file(REMOVE ${PROJECT_BINARY_DIR}/android/abi.json)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes each fault that the build's own checks exist for, once, and checks
-# that it is caught: the page-alignment, no-call, no-export and hardening
-# checks on small binaries built here, the pkg-config file's paths, the
+# that it is caught: the page-alignment, runtime-export, no-call, no-export
+# and hardening checks on small binaries built here, the pkg-config file's paths, the
 # installed versions' agreement, the reading of the NDK's version, and the
 # version script's place in the library's link.
 #   tests/checks/faults.sh WORK
@@ -55,6 +55,30 @@ page=("-DREADELF=$READELF" -P "$here/CheckPageAlignment.cmake")
 expect "16 KB pages" passes cmake -DLIBRARY="$work/16k.so" "${page[@]}"
 expect "4 KB pages" "aligned to 0x1000" cmake -DLIBRARY="$work/4k.so" "${page[@]}"
 expect "no LOAD segment" "no LOAD segment" cmake -DLIBRARY="$work/stub.o" "${page[@]}"
+# Below API level 30: the code and the read-only data in one segment passes,
+# a read-only segment apart from the code fails; at API level 30 it passes.
+"$CC" -shared -fPIC -Wl,-z,max-page-size=16384 -Wl,-z,noseparate-code "$work/stub.c" -o "$work/one-text.so"
+expect "one segment for the code and the read-only data at API 21" passes \
+  cmake -DLIBRARY="$work/one-text.so" -DAPI=21 "${page[@]}"
+expect "a read-only segment apart from the code at API 21" "read-only, apart from the code" \
+  cmake -DLIBRARY="$work/16k.so" -DAPI=21 "${page[@]}"
+expect "a read-only segment apart from the code at API 30" passes cmake -DLIBRARY="$work/16k.so" -DAPI=30 "${page[@]}"
+
+# The C++ runtime's exports: a library that exports its unwinder's names
+# fails, one that exports none of them passes.
+cat >"$work/unwinder.c" <<'C'
+int zarnStub(void) { return 0; }
+#ifdef WITH_UNWINDER
+int _Unwind_Backtrace(void) { return 0; }
+int unw_getcontext(void) { return 0; }
+#endif
+C
+"$CC" -shared -fPIC "$work/unwinder.c" -o "$work/hidden-unwinder.so"
+"$CC" -shared -fPIC -DWITH_UNWINDER "$work/unwinder.c" -o "$work/exported-unwinder.so"
+runtime=("-DNM=$NM" -P "$here/CheckRuntimeExports.cmake")
+expect "a runtime that exports no unwinder" passes cmake -DLIBRARY="$work/hidden-unwinder.so" "${runtime[@]}"
+expect "a runtime that exports its unwinder" "_Unwind_Backtrace, unw_getcontext" \
+  cmake -DLIBRARY="$work/exported-unwinder.so" "${runtime[@]}"
 
 # No call: a function without calls passes; one whose call the compiler moved
 # to its .cold part fails, as does one that tail-calls.
@@ -79,7 +103,7 @@ command -v gcc >/dev/null && cold_cc=gcc
 nocall() { cmake -DOBJDUMP="$OBJDUMP" -DOBJECT="$work/calls.o" -DFUNCTION="$1" -DCONTROL=zarnControl \
   -P "$here/CheckNoCall.cmake"; }
 expect "a function without calls" passes nocall zarnQuiet
-if "$OBJDUMP" -d "$work/calls.o" | grep -q '<zarnColdCall.cold>:'; then
+if grep -q '<zarnColdCall.cold>:' <<<"$("$OBJDUMP" -d "$work/calls.o")"; then
   expect "a call in the function's .cold part" "calls:" nocall zarnColdCall
 else
   echo "no .cold part made by $cold_cc here: that case is not run" >&2
@@ -151,7 +175,7 @@ pc() {  # LIBDIR INCLUDEDIR PREFIX
     -DZARN_PC_INCLUDEDIR="$2" -DZARN_PC_DESCRIPTION=test -DZARN_PC_VERSION=1 -DZARN_PC_WORK="$dest" \
     -DCMAKE_INSTALL_PREFIX="$3" -P "$source_dir/cmake/ZarnUtilWritePkgConfig.cmake" >/dev/null
   local file
-  file=$(find "$3" "$1" -name zarnUtil.pc 2>/dev/null | head -n1)
+  file=$(find "$3" "$1" -name zarnUtil.pc -print -quit 2>/dev/null)
   PKG_CONFIG_LIBDIR=$(dirname "$file") pkg-config --cflags --libs zarnUtil
 }
 pc_case() {  # WHAT LIBDIR INCLUDEDIR PREFIX EXPECTED_INCLUDE_DIR

@@ -29,7 +29,7 @@ IFS='|' read -r -a toolchain_vars <<<"${ZARN_TOOLCHAIN_VARS:-}"
 generator=(-G "${ZARN_GENERATOR:-Ninja}")
 [[ -z ${ZARN_MAKE_PROGRAM:-} ]] || generator+=(-DCMAKE_MAKE_PROGRAM="$ZARN_MAKE_PROGRAM")
 
-# An empty folder for a route's work.
+# Empties a folder (or makes it) for a route's work.
 fresh() {
   rm -rf "$1"
   mkdir -p "$1"

@@ -142,13 +142,14 @@ __attribute__((nocf_check))
 int zarnPlain(int x) { return x + 1; }
 C
 printf '\t.text\n\t.globl zarnBare\n\t.type zarnBare, @function\nzarnBare:\n\tret\n' >"$work/bare.s"
-hardened=(-shared -fPIC -O2 -fcf-protection -fstack-protector-strong -Wl,-z,relro,-z,now)
+hardened=(-fPIC -O2 -fcf-protection -fstack-protector-strong)
+linked=(-shared -Wl,-z,relro,-z,now)
 "$CC" "${hardened[@]}" -c "$work/hardened.c" -o "$work/hardened.o"
 "$CC" "${hardened[@]}" -DWITHOUT_ENDBR -c "$work/hardened.c" -o "$work/no-endbr.o"
 "$CC" -c "$work/bare.s" -o "$work/bare.o"
-"$CC" "${hardened[@]}" -Wl,-z,noexecstack "$work/hardened.o" -o "$work/hardened.so"
-"$CC" "${hardened[@]}" -Wl,-z,execstack "$work/hardened.o" -o "$work/execstack.so"
-"$CC" "${hardened[@]}" -Wl,-z,noexecstack "$work/no-endbr.o" -o "$work/no-endbr.so"
+"$CC" "${linked[@]}" -Wl,-z,noexecstack "$work/hardened.o" -o "$work/hardened.so"
+"$CC" "${linked[@]}" -Wl,-z,execstack "$work/hardened.o" -o "$work/execstack.so"
+"$CC" "${linked[@]}" -Wl,-z,noexecstack "$work/no-endbr.o" -o "$work/no-endbr.so"
 mkdir -p "$work/exports"
 echo 'set(zarn_nothing_of_hardening ON)' >"$work/exports/targets.cmake"
 hardening() {  # LIBRARY OBJECTS

@@ -59,8 +59,9 @@ foreach(object IN LISTS OBJECTS)
     message(FATAL_ERROR "${READELF} -S failed on ${object}")
   endif()
   # The section's flags, the column after its entry size: none, or X.
-  string(REGEX MATCH "\\.note\\.GNU-stack +PROGBITS +[0-9a-f]+ [0-9a-f]+ [0-9a-f]+ [0-9a-f]+ ([A-Z]*) "
-               note "${sections}")
+  string(REGEX MATCH
+         "\\.note\\.GNU-stack +PROGBITS +[0-9a-f]+ [0-9a-f]+ [0-9a-f]+ [0-9a-f]+ +([A-Z]*) +[0-9]+ +[0-9]+ +[0-9]+"
+         note "${sections}")
   set(note_ok FALSE)
   if(note AND NOT CMAKE_MATCH_1 MATCHES "X")
     set(note_ok TRUE)

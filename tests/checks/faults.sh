@@ -126,9 +126,10 @@ expect "a consumer that exports zarn::util::internal" "internal code" exports "$
 
 # Hardening: a library whose exported functions all begin with a landing
 # pad and whose objects ask for a stack that is not executable passes; one
-# linked with -z execstack, one with an exported function without endbr and
-# one with an object without .note.GNU-stack fail. (x86 hosts: the landing
-# pads are x86's.)
+# linked with -z execstack, one with an exported function without endbr, one
+# with an object without .note.GNU-stack and one with an object whose note
+# asks for an executable stack fail. (x86-64 hosts only: the landing pads
+# are x86's.)
 cat >"$work/hardened.c" <<'C'
 void zarnUse(char *);
 int zarnCanary(int x) {
@@ -142,11 +143,13 @@ __attribute__((nocf_check))
 int zarnPlain(int x) { return x + 1; }
 C
 printf '\t.text\n\t.globl zarnBare\n\t.type zarnBare, @function\nzarnBare:\n\tret\n' >"$work/bare.s"
+{ cat "$work/bare.s" && printf '\t.section .note.GNU-stack,"x",%%progbits\n'; } >"$work/exec-note.s"
 hardened=(-fPIC -O2 -fcf-protection -fstack-protector-strong)
 linked=(-shared -Wl,-z,relro,-z,now)
 "$CC" "${hardened[@]}" -c "$work/hardened.c" -o "$work/hardened.o"
 "$CC" "${hardened[@]}" -DWITHOUT_ENDBR -c "$work/hardened.c" -o "$work/no-endbr.o"
 "$CC" -c "$work/bare.s" -o "$work/bare.o"
+"$CC" -c "$work/exec-note.s" -o "$work/exec-note.o"
 "$CC" "${linked[@]}" -Wl,-z,noexecstack "$work/hardened.o" -o "$work/hardened.so"
 "$CC" "${linked[@]}" -Wl,-z,execstack "$work/hardened.o" -o "$work/execstack.so"
 "$CC" "${linked[@]}" -Wl,-z,noexecstack "$work/no-endbr.o" -o "$work/no-endbr.so"
@@ -163,6 +166,8 @@ if [[ $(uname -m) == x86_64 ]]; then
   expect "an exported function without endbr" "none at zarnPlain" hardening "$work/no-endbr.so" "$work/no-endbr.o"
   expect "an object without .note.GNU-stack" "bare.o asks for a stack" hardening "$work/hardened.so" \
     "$work/hardened.o|$work/bare.o"
+  expect "an object whose .note.GNU-stack asks for an executable stack" "exec-note.o asks for a stack" \
+    hardening "$work/hardened.so" "$work/hardened.o|$work/exec-note.o"
 else
   echo "not an x86-64 host: the hardening check's faults are not made" >&2
 fi

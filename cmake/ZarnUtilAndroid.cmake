@@ -5,6 +5,7 @@
 #   - 64-bit ABIs' LOAD segments aligned to 16 KB, for devices with 16 KB
 #     pages (the NDK's clang does so from r28 on; older ones and an
 #     add_subdirectory() into an app's build get it here too);
+#   - ZARN_UTIL_ANDROID_API, the API level, empty when it is unknown;
 #   - ZARN_UTIL_ANDROID_ABI_JSON, the Prefab abi.json of this build (ABI, API
 #     level, the NDK's major version, STL), which the install puts beside
 #     the library for scripts/android-aar.sh; none when the API level is
@@ -12,7 +13,7 @@
 # (Below API level 23 the NDK's clang links DT_HASH beside DT_GNU_HASH, which
 # loaders before Android 6.0 need; the archive's check reads it.)
 
-# The NDK's major version into OUT: from VERSION (CMAKE_ANDROID_NDK_VERSION,
+# Stores the NDK's major version in OUT: from VERSION (CMAKE_ANDROID_NDK_VERSION,
 # "28.0.13004108"), else from the Pkg.Revision of the first of the NDK
 # folders given that has a source.properties; empty if neither gives one.
 function(zarn_util_ndk_major out version)
@@ -29,19 +30,24 @@ function(zarn_util_ndk_major out version)
   endif()
   set(${out} "${major}" PARENT_SCOPE)
 endfunction()
-# The API level into OUT, and into PROBLEM why there is none to record:
+# Stores the API level in OUT, and in PROBLEM why there is none to record:
 # ANDROID_PLATFORM_LEVEL (LEVEL), which both of the NDK's toolchain paths set
 # (the legacy one, the default, leaves CMAKE_SYSTEM_VERSION at 1), else
 # CMAKE_SYSTEM_VERSION (SYSTEM_VERSION) as CMake's own Android support sets
+# it, else CMAKE_ANDROID_API (ANDROID_API), from which that support takes
 # it. The NDK's oldest level is 21.
-function(zarn_util_android_api out problem level system_version)
+function(zarn_util_android_api out problem level system_version android_api)
   set(api "${level}")
   if(NOT api MATCHES "^[0-9]+$" AND system_version MATCHES "^[0-9]+$" AND NOT system_version EQUAL 1)
     set(api "${system_version}")
   endif()
+  if(NOT api MATCHES "^[0-9]+$" AND android_api MATCHES "^[0-9]+$")
+    set(api "${android_api}")
+  endif()
   set(why "")
   if(NOT api MATCHES "^[0-9]+$")
-    set(why "the API level is unknown (ANDROID_PLATFORM_LEVEL '${level}', CMAKE_SYSTEM_VERSION '${system_version}')")
+    set(why "the API level is unknown (ANDROID_PLATFORM_LEVEL '${level}', \
+CMAKE_SYSTEM_VERSION '${system_version}', CMAKE_ANDROID_API '${android_api}')")
   elseif(api LESS 21)
     set(why "API level ${api} is below 21, the NDK's oldest")
   endif()
@@ -49,12 +55,36 @@ function(zarn_util_android_api out problem level system_version)
   set(${problem} "${why}" PARENT_SCOPE)
 endfunction()
 
+# Stores in OUT the Prefab abi.json of a build for ABI with the NDK's major
+# version NDK and the STL, at the API level that ANDROID_PLATFORM_LEVEL,
+# CMAKE_SYSTEM_VERSION and CMAKE_ANDROID_API give; stores nothing, and the
+# reason in PROBLEM, when there is no level to record.
+function(zarn_util_android_abi_json out problem abi ndk stl)
+  zarn_util_android_api(api why "${ANDROID_PLATFORM_LEVEL}" "${CMAKE_SYSTEM_VERSION}" "${CMAKE_ANDROID_API}")
+  set(json "")
+  if(NOT why)
+    set(json "{\n  \"abi\": \"${abi}\",\n  \"api\": ${api},\n  \"ndk\": ${ndk},\n  \"stl\": \"${stl}\",\n  \"static\": false\n}\n")
+  endif()
+  set(${out} "${json}" PARENT_SCOPE)
+  set(${problem} "${why}" PARENT_SCOPE)
+endfunction()
+
 # In script mode, for tests: cmake -DNDK=DIR [-DVERSION=V] -P ZarnUtilAndroid.cmake
-# prints the NDK's major version; -DLEVEL=L -DSYSTEM_VERSION=V prints the API
-# level, or why there is none.
+# prints the NDK's major version; -DLEVEL=L -DSYSTEM_VERSION=V
+# [-DANDROID_API=A] prints the API level, or why there is none; -DABI=ABI
+# -DNDK_MAJOR=N -DSTL=S with ANDROID_PLATFORM_LEVEL, CMAKE_SYSTEM_VERSION and
+# CMAKE_ANDROID_API as a build sets them prints the abi.json it writes, or
+# why it writes none.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  if(DEFINED LEVEL OR DEFINED SYSTEM_VERSION)
-    zarn_util_android_api(api why "${LEVEL}" "${SYSTEM_VERSION}")
+  if(DEFINED ABI)
+    zarn_util_android_abi_json(json why "${ABI}" "${NDK_MAJOR}" "${STL}")
+    if(why)
+      message("${why}")
+    else()
+      message("${json}")
+    endif()
+  elseif(DEFINED LEVEL OR DEFINED SYSTEM_VERSION)
+    zarn_util_android_api(api why "${LEVEL}" "${SYSTEM_VERSION}" "${ANDROID_API}")
     if(why)
       message("${why}")
     else()
@@ -69,6 +99,7 @@ endif()
 
 set(ZARN_UTIL_ANDROID_TARGET_ABI "")
 set(ZARN_UTIL_ANDROID_ABI_JSON "")
+set(ZARN_UTIL_ANDROID_API "")
 if(ANDROID)
   set(ZARN_UTIL_ANDROID_TARGET_ABI "${CMAKE_ANDROID_ARCH_ABI}")
   if(NOT ZARN_UTIL_ANDROID_TARGET_ABI)
@@ -89,7 +120,8 @@ endif()
 if(NOT ZARN_UTIL_ANDROID_TARGET_ABI)
   return()
 endif()
-zarn_util_android_api(zarn_api zarn_api_problem "${ANDROID_PLATFORM_LEVEL}" "${CMAKE_SYSTEM_VERSION}")
+zarn_util_android_abi_json(zarn_json zarn_api_problem "${ZARN_UTIL_ANDROID_TARGET_ABI}" "${zarn_ndk}"
+                           "${zarn_stl}")
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   target_link_options(zarnUtil PRIVATE "LINKER:-z,max-page-size=16384")
@@ -101,9 +133,9 @@ if(zarn_api_problem)
                   "the install has no abi.json, and scripts/android-aar.sh will refuse it.")
 elseif(zarn_ndk MATCHES "^[0-9]+$" AND zarn_stl)
   set(ZARN_UTIL_ANDROID_ABI_JSON ${PROJECT_BINARY_DIR}/android/abi.json)
-  file(CONFIGURE OUTPUT ${ZARN_UTIL_ANDROID_ABI_JSON} @ONLY
-       CONTENT "{\n  \"abi\": \"${ZARN_UTIL_ANDROID_TARGET_ABI}\",\n  \"api\": ${zarn_api},\n  \"ndk\": ${zarn_ndk},\n  \"stl\": \"${zarn_stl}\",\n  \"static\": false\n}\n")
-  message(STATUS "zarnUtil: Android ${ZARN_UTIL_ANDROID_TARGET_ABI}, API ${zarn_api}, "
+  file(CONFIGURE OUTPUT ${ZARN_UTIL_ANDROID_ABI_JSON} CONTENT "${zarn_json}" @ONLY)
+  string(JSON ZARN_UTIL_ANDROID_API GET "${zarn_json}" api)
+  message(STATUS "zarnUtil: Android ${ZARN_UTIL_ANDROID_TARGET_ABI}, API ${ZARN_UTIL_ANDROID_API}, "
                  "NDK r${zarn_ndk}, ${zarn_stl}")
 else()
   file(REMOVE ${PROJECT_BINARY_DIR}/android/abi.json)

@@ -17,7 +17,8 @@
 #
 # Each library must be one an app can load: the ELF machine of its ABI, the
 # soname libzarnUtil.so, 16 KB pages on 64-bit ABIs, DT_HASH below API level
-# 23, nothing needed but the NDK's libc.so, libm.so, libdl.so and
+# 23, below API level 30 the code and the read-only data in one LOAD
+# segment, nothing needed but the NDK's libc.so, libm.so, libdl.so and
 # libc++_shared.so, built against c++_shared, and every ABI for the same API
 # level (21 or later) and NDK. Anything else is refused in one line that
 # names the file, and no archive is written.
@@ -83,12 +84,12 @@ elf_kind() {
   esac
 }
 
-# A member of the abi.json that the install wrote (one member a line).
+# Prints a member of the abi.json that the install wrote (one member a line).
 json_member() {
   sed -n "s/^ *\"$2\": *\"\{0,1\}\([^\",]*\)\"\{0,1\},\{0,1\} *$/\1/p" "$1"
 }
 
-pc=$(find "$prefix" -name zarnUtil.pc 2>/dev/null | head -n1)
+pc=$(find "$prefix" -name zarnUtil.pc -print -quit 2>/dev/null)
 [[ -n $pc ]] || refuse "$prefix: no zarnUtil.pc: not an install prefix"
 version=$(sed -n 's/^Version: *//p' "$pc")
 [[ -n $version ]] || refuse "$pc: no Version"
@@ -130,8 +131,16 @@ for spec in "${specs[@]}"; do
     [[ " $allowed_needed " == *" $needed "* ]] ||
       refuse "$lib: needs $needed, which is none of $allowed_needed"
   done < <(readelf -dW "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-  if ((this_api < 23)) && ! readelf -dW "$lib" | grep -q '(HASH)'; then
+  # grep -q reads a variable, not a pipe: its early exit would end readelf
+  # with SIGPIPE, which pipefail turns into a refusal of a sound library.
+  dynamic=$(readelf -dW "$lib")
+  if ((this_api < 23)) && ! grep -q '(HASH)' <<<"$dynamic"; then
     refuse "$lib: no DT_HASH, which loaders before API level 23 need, for API level $this_api"
+  fi
+  # The flags of each LOAD segment: "R" alone is read-only data apart from
+  # the code.
+  if ((this_api < 30)) && readelf -lW "$lib" | awk '$1 == "LOAD" && $7 == "R" && $8 ~ /^0x/ { found = 1 } END { exit !found }'; then
+    refuse "$lib: a LOAD segment that is read-only, apart from the code, at API level $this_api: below 30 the NDK links the code and the read-only data into one (--no-rosegment)"
   fi
   if [[ -z $api ]]; then
     api=$this_api ndk=$this_ndk api_from=$json

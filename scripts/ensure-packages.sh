@@ -52,7 +52,7 @@ ensure_architectures() {
 # sources.list files and deb822 .sources files), then reads the lists.
 ensure_deb_src() {
   local pkg=$1
-  apt-cache showsrc "$pkg" 2>/dev/null | grep -q '^Package:' && return 0
+  grep -q '^Package:' <<<"$(apt-cache showsrc "$pkg" 2>/dev/null)" && return 0
   if [[ $(id -u) -ne 0 ]]; then
     echo "apt has no source package lists (deb-src) for $pkg. As root, add deb-src entries and run apt-get update." >&2
     return 1
@@ -81,7 +81,7 @@ ensure_deb_src() {
     if [[ -s $out.$ext.tmp ]]; then mv "$out.$ext.tmp" "$out.$ext"; else rm -f "$out.$ext.tmp"; fi
   done
   apt-get update -q >/dev/null
-  apt-cache showsrc "$pkg" 2>/dev/null | grep -q '^Package:' || {
+  grep -q '^Package:' <<<"$(apt-cache showsrc "$pkg" 2>/dev/null)" || {
     echo "apt-get update read no source package $pkg from the deb-src entries derived from the machine's sources" >&2
     return 1
   }

@@ -30,7 +30,7 @@ ensure_packages "${ZARN_BASE_PACKAGES[@]}" libbenchmark-dev valgrind clang-19 ll
   googletest
 for pair in armhf:armeabi-v7a arm64:arm64-v8a amd64:x86_64; do
   arch=${pair%%:*}
-  dpkg --print-foreign-architectures | grep -qx "$arch" || ensure_architectures "$arch"
+  grep -qx "$arch" <<<"$(dpkg --print-foreign-architectures)" || ensure_architectures "$arch"
   scripts/sysroot.sh "$arch" "build/sysroots/$arch"
   JOBS=$jobs scripts/ndk-runtime.sh "${pair#*:}" "build/sysroots/$arch" build/deps/ndk-runtime
 done

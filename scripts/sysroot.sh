@@ -35,7 +35,7 @@ else
 fi
 
 native=$(dpkg --print-architecture)
-if [[ $arch != "$native" ]] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+if [[ $arch != "$native" ]] && ! grep -qx "$arch" <<<"$(dpkg --print-foreign-architectures)"; then
   if [[ $(id -u) -ne 0 ]]; then
     echo "dpkg does not list the $arch architecture, whose packages this sysroot is made of. As root, run:" >&2
     echo "  dpkg --add-architecture $arch && apt-get update" >&2

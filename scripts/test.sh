@@ -216,8 +216,49 @@ quiet() {
   fi
 }
 
+# The toolchain files that a configured build read: its CMAKE_TOOLCHAIN_FILE
+# and what that includes from beside it, one a line.
+toolchain_files() {  # FILE
+  [[ -f $1 ]] || return 0
+  printf '%s\n' "$1"
+  local name
+  while read -r name; do
+    toolchain_files "$(dirname "$1")/$name"
+  done < <(sed -n 's|.*include(\${CMAKE_CURRENT_LIST_DIR}/\([^)]*\)).*|\1|p' "$1")
+}
+# A hash of the toolchain files of build/PRESET, as they are now; empty for
+# a build with none, or none configured yet.
+toolchain_hash() {  # PRESET
+  local cache=build/$1/CMakeCache.txt file
+  [[ -f $cache ]] || return 0
+  file=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$cache")
+  [[ -n $file ]] || return 0
+  local -a files
+  mapfile -t files < <(toolchain_files "$file")
+  ((${#files[@]})) || return 0
+  cat "${files[@]}" | sha256sum | cut -d' ' -f1
+}
+
+# Configures a preset. CMake reads a toolchain file's *_INIT flags only when
+# it makes a build folder, so a folder whose toolchain files changed since
+# its last configure is configured afresh (cmake --fresh), not reused with
+# the old flags.
+configure_preset() {  # PRESET
+  local stamp=build/$1/zarn-toolchain.sha256 now fresh=()
+  now=$(toolchain_hash "$1")
+  if [[ -n $now && $now != "$(cat "$stamp" 2>/dev/null)" ]]; then
+    echo "build/$1: its toolchain files changed since its last configure: configuring it afresh"
+    fresh=(--fresh)
+  fi
+  quiet cmake --preset "$1" "${fresh[@]}" || return 1
+  now=$(toolchain_hash "$1")
+  if [[ -n $now ]]; then
+    printf '%s\n' "$now" >"$stamp"
+  fi
+}
+
 build_preset() {
-  quiet cmake --preset "$1" && quiet cmake --build --preset "$1" -j "$jobs"
+  configure_preset "$1" && quiet cmake --build --preset "$1" -j "$jobs"
 }
 
 # Configures and builds a preset, then runs its tests through ctest. NOTE
@@ -403,7 +444,7 @@ step_abi() {
   scripts/check-abi.sh abi/libstdc++.abi build/dev/libzarnUtil.so || return 1
   local preset
   for preset in linux-libcxx-armhf standin-armeabi-v7a; do
-    quiet cmake --preset "$preset" || return 1
+    configure_preset "$preset" || return 1
     quiet cmake --build --preset "$preset" --target zarnUtil -j "$jobs" || return 1
   done
   scripts/check-abi.sh --android abi/libc++.abi build/linux-libcxx-armhf/libzarnUtil.so || return 1
@@ -423,7 +464,7 @@ needs_git() {
 step_lint() {
   log "clang-format and clang-tidy"
   needs_git lint "git ls-files lists the files to check" || return
-  quiet cmake --preset dev || return 1
+  configure_preset dev || return 1
   local files
   mapfile -t files < <(git ls-files '*.h' '*.c' '*.cpp')
   if ((${#files[@]} == 0)); then
@@ -452,7 +493,7 @@ step_lint() {
 
 step_docs() {
   log "reference manual"
-  quiet cmake --preset dev || return 1
+  configure_preset dev || return 1
   rm -rf build/dev/docs
   quiet cmake --build --preset dev --target docs || return 1
   echo "manual: build/dev/docs/html/index.html"

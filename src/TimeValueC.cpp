@@ -19,8 +19,8 @@ namespace {
 using zarn::util::internal::fixSigns;
 using zarn::util::internal::wrapAdd64;
 
-// Out of line, so that zarnTimeValueNormalize()'s test of a value already
-// normal needs no registers saved.
+// Kept out of line, so that zarnTimeValueNormalize()'s test of a value
+// already normal needs no registers saved.
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif

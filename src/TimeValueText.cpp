@@ -98,8 +98,9 @@ const char* readFraction(const char* p, int maxDigits, std::int32_t* micros) {
   return p;
 }
 
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and
-// back (the algorithms of H. Hinnant's chrono-compatible date library).
+// These convert a date of the proleptic Gregorian calendar to days since
+// 1970-01-01, and back (the algorithms of H. Hinnant's chrono-compatible
+// date library).
 std::int64_t daysFromCivil(std::int64_t year, std::uint32_t month, std::uint32_t day) {
   year -= month <= 2 ? 1 : 0;
   const std::int64_t era = (year >= 0 ? year : year - 399) / 400;

@@ -2,7 +2,8 @@
 # would take it: Prefab's documented layout and metadata, each library once
 # (in the Prefab package, not also in jni/), and for each ABI a library that
 # Android can load: its soname, the machine of its ABI, 16 KB pages on 64-bit
-# ABIs, DT_HASH below API level 23, and nothing needed but the NDK's
+# ABIs, DT_HASH below API level 23, below API level 30 the code and the
+# read-only data in one LOAD segment, and nothing needed but the NDK's
 # libc.so, libm.so, libdl.so and libc++_shared.so (with -DSTANDIN=ON, for an
 # archive packed from the stand-ins, also glibc's names for the C library and
 # its loader). The API level is 21 or later, the same for every ABI, and the
@@ -167,14 +168,18 @@ foreach(abi IN LISTS ABIS)
   if(this_api MATCHES "^[0-9]+$" AND this_api LESS 23 AND NOT dynamic MATCHES "\\(HASH\\)")
     fault("${lib}: no DT_HASH, which loaders before API level 23 need, for API level ${this_api}")
   endif()
+  # 16 KB pages on 64-bit ABIs; below API level 30, the code and the
+  # read-only data in one LOAD segment.
+  set(align 0)
   if(class STREQUAL "ELF64")
-    execute_process(COMMAND ${CMAKE_COMMAND} -DREADELF=${READELF} -DLIBRARY=${root}/${lib} -P
-                            ${CMAKE_CURRENT_LIST_DIR}/CheckPageAlignment.cmake
-                    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE error)
-    if(NOT rc EQUAL 0)
-      string(REGEX MATCH "a LOAD segment[^\n:]*" error "${error}")
-      fault("${lib}: ${error}")
-    endif()
+    set(align 16384)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DREADELF=${READELF} -DLIBRARY=${root}/${lib} -DALIGN=${align}
+                          -DAPI=${this_api} -P ${CMAKE_CURRENT_LIST_DIR}/CheckPageAlignment.cmake
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE error)
+  if(NOT rc EQUAL 0)
+    string(REGEX MATCH "a LOAD segment[^\n:]*" error "${error}")
+    fault("${lib}: ${error}")
   endif()
 endforeach()
 if(present)

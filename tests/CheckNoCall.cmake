@@ -11,7 +11,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} failed on ${OBJECT}")
 endif()
 
-# The lines of one function: from its label to the next label.
+# Collects the lines of one function, from its label to the next label.
 string(REPLACE ";" "," listing "${listing}")
 string(REPLACE "\n" ";" listing_lines "${listing}")
 function(function_body name out)

@@ -31,6 +31,7 @@ include("${config}")
 foreach(found "Version.h:${header_version}" "zarnUtil.pc:${pc_version}"
               "zarnUtilConfigVersion.cmake:${PACKAGE_VERSION}")
   string(REGEX REPLACE "^[^:]*:" "" value "${found}")
+  # The same text: 1.4 is not 1.4.0, though VERSION_EQUAL takes it as that.
   if(NOT value STREQUAL VERSION)
     list(APPEND failures "${found}, not ${VERSION}")
   endif()

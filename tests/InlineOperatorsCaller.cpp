@@ -4,10 +4,11 @@
 // have been inlined, with no call left, not even on a rare path. It uses
 // nothing but the operators (no constructor from fields, which may take the
 // out-of-line path, and no local array, which a stack protector would
-// guard with a call).
+// guard with a call). InlineOperatorsCallerTest runs it and compares what it
+// writes with the reference arithmetic, so that code the compiler schedules
+// around the operators' assembly (its flags, its registers) is run too.
 // zarnCallerThatCalls() is the check's own control: it must be seen to call.
-#include <zarn/util/TimeValue.h>
-#include <zarn/util/TimeValueC.h>
+#include "InlineOperatorsCaller.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +31,8 @@ inline void keep(const TimeValue& t) {
 
 extern "C" {
 
-void zarnLargeOperatorCaller(const TimeValue* a, const TimeValue* b, TimeValue* out,
-                             std::size_t n) {
+void zarnLargeOperatorCaller(const TimeValue* a, const TimeValue* b, TimeValue* out, std::size_t n,
+                             ZarnCallerResults* results) {
   // Sums, with the running total carried through.
   TimeValue total;
   for (std::size_t i = 0; i < n; ++i) {
@@ -147,9 +148,22 @@ void zarnLargeOperatorCaller(const TimeValue* a, const TimeValue* b, TimeValue* 
   keep(first);
   keep(second);
   keep(beyond);
+
+  results->total = total;
+  results->spread = spread;
+  results->fold = fold;
+  results->less = less;
+  results->lessOrEqual = lessOrEqual;
+  results->greater = greater;
+  results->greaterOrEqual = greaterOrEqual;
+  results->equal = equal;
+  results->notEqual = notEqual;
+  results->below = below;
+  results->first = first;
+  results->second = second;
+  results->beyond = beyond;
 }
 
-// The control: the check must see this call.
 void zarnCallerThatCalls(ZarnTimeValue* a, const ZarnTimeValue* b) { zarnTimeValueSum(a, b); }
 
 }  // extern "C"

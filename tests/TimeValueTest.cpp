@@ -198,7 +198,7 @@ TEST(TimeValueClass, SystemClock) {
   EXPECT_EQ(t.toSystemClock(), std::chrono::time_point_cast<microseconds>(now));
   const TimeValue stamp(1700000000, 123456);
   EXPECT_EQ(TimeValue::fromSystemClock(stamp.toSystemClock()), stamp);
-  // Saturated to the clock's range instead of wrapping.
+  // Values beyond the clock's range saturate instead of wrapping.
   EXPECT_EQ(TimeValue(kMax64, 0).toSystemClock(), std::chrono::system_clock::time_point::max());
   EXPECT_EQ(TimeValue(kMin64, 0).toSystemClock(), std::chrono::system_clock::time_point::min());
 }

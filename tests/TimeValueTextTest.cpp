@@ -274,7 +274,7 @@ TEST(TimeValueParseUtc, RefusedTextsLeaveTheRecordUnchanged) {
       "2023-04-00T00:00:00Z",
       "2023-04-01T24:00:00Z",
       "2023-04-01T23:60:00Z",
-      // Second 60 only at 23:59 UTC on the last day of a month.
+      // Second 60 is valid only at 23:59 UTC on the last day of a month.
       "2023-04-01T23:59:60Z",
       "1998-12-30T23:59:60Z",
       "1998-12-31T23:58:60Z",

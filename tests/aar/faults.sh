@@ -89,8 +89,12 @@ refused_packing "an abi.json that names another ABI" "$arm64/zarnUtil/abi.json" 
 stub "$work/stubs/4k-x64/libzarnUtil.so" x86_64-linux-gnu libzarnUtil.so -Wl,-z,max-page-size=4096
 refused_packing "4 KB pages on x86_64" "$x64/libzarnUtil.so" \
   "cp $work/stubs/4k-x64/libzarnUtil.so $x64/libzarnUtil.so"
-refused_packing "an API level below 21" "$x86/zarnUtil/abi.json" \
-  "sed -i 's/\"api\": [0-9]*/\"api\": 19/' $x86/zarnUtil/abi.json"
+# Every ABI at 19, so that no other rule (one level for all) refuses it first.
+refused_packing "an API level below 21 in every ABI" "$arm/zarnUtil/abi.json" \
+  "sed -i 's/\"api\": [0-9]*/\"api\": 19/' $arm/zarnUtil/abi.json $arm64/zarnUtil/abi.json $x86/zarnUtil/abi.json $x64/zarnUtil/abi.json"
+stub "$work/stubs/rosegment/libzarnUtil.so" i686-linux-gnu libzarnUtil.so -Wl,--rosegment
+refused_packing "a read-only segment apart from the code below API level 30" "$x86/libzarnUtil.so" \
+  "cp $work/stubs/rosegment/libzarnUtil.so $x86/libzarnUtil.so"
 stub "$work/stubs/nohash/libzarnUtil.so" i686-linux-gnu libzarnUtil.so -Wl,--hash-style=gnu
 refused_packing "no DT_HASH below API level 23" "$x86/libzarnUtil.so" \
   "cp $work/stubs/nohash/libzarnUtil.so $x86/libzarnUtil.so"
@@ -104,6 +108,23 @@ done
 # not named as a stand-in's, they are refused.
 PACK_OPTIONS="" refused_packing "the stand-ins packed as a release" "$arm/libzarnUtil.so" ":"
 OUT=$work/zarnUtil.aar refused_packing "a stand-in's archive not named as one" "@OUT@" ":"
+
+# A prefix whose ABIs are all built for API level 24, not the stand-ins' 21,
+# packs into an archive whose manifest says 24, which the check takes.
+copy=$work/prefix-24 out=$work/api-24/zarnUtil-standin.aar
+rm -rf "$copy" && cp -a "$prefix" "$copy"
+sed -i 's/"api": [0-9]*/"api": 24/' "$copy"/lib/*/zarnUtil/abi.json
+if ! err=$(bash "$source_dir/scripts/android-aar.sh" --prefix "$copy" --standin "$out" 2>&1); then
+  printf 'android-aar.sh refused a prefix built for API level 24:\n%s\n' "$err" >&2
+  failures=$((failures + 1))
+elif ! err=$(cmake -DAAR="$out" -DABIS="armeabi-v7a;arm64-v8a;x86;x86_64" -DVERSION="$VERSION" -DSTANDIN=ON \
+  -DHEADERS="$source_dir/include/zarn/util" -DBOOST_INCLUDE_DIR="$BOOST_INCLUDE_DIR" \
+  -P "$source_dir/tests/CheckAar.cmake" 2>&1); then
+  printf 'CheckAar.cmake failed on the archive packed at API level 24:\n%s\n' "$err" >&2
+  failures=$((failures + 1))
+else
+  echo "packed and checked, all ABIs at API level 24: the manifest's minimum SDK is theirs"
+fi
 
 # The check must fail on the archive as changed by the commands given (run
 # in its unpacked folder), naming FILE.
@@ -125,7 +146,7 @@ failed_check() {
     printf 'CheckAar.cmake failed on %s, but without naming %s:\n%s\n' "$what" "$file" "$err" >&2
     failures=$((failures + 1))
   else
-    echo "caught, $what: $(printf '%s\n' "$err" | grep -F "$file" | head -n1 | sed 's/^ *//')"
+    echo "caught, $what: $(grep -F -m1 "$file" <<<"$err" | sed 's/^ *//')"
   fi
 }
 
@@ -138,8 +159,14 @@ for name in "${foreign_libraries[@]}"; do
     "cp $work/stubs/needs-$name/libzarnUtil.so $lib.x86_64/libzarnUtil.so"
 done
 STANDIN=OFF failed_check "the stand-ins checked as a release" "$lib.armeabi-v7a/libzarnUtil.so" ":"
-failed_check "an API level below 21" "$lib.x86/abi.json" \
-  "sed -i 's/\"api\": [0-9]*/\"api\": 19/' $lib.x86/abi.json"
+# Every ABI and the manifest at 19, so that only the rule of 21 is broken.
+failed_check "an API level below 21 in every ABI and the manifest" "$lib.armeabi-v7a/abi.json" \
+  "sed -i 's/\"api\": [0-9]*/\"api\": 19/' $lib.armeabi-v7a/abi.json $lib.arm64-v8a/abi.json $lib.x86/abi.json $lib.x86_64/abi.json &&
+  sed -i 's/minSdkVersion=\"[0-9]*\"/minSdkVersion=\"19\"/' AndroidManifest.xml"
+failed_check "a read-only segment apart from the code below API level 30" "$lib.x86/libzarnUtil.so" \
+  "cp $work/stubs/rosegment/libzarnUtil.so $lib.x86/libzarnUtil.so"
+failed_check "a static library's abi.json" "$lib.x86/abi.json" \
+  "sed -i 's/\"static\": false/\"static\": true/' $lib.x86/abi.json"
 failed_check "no DT_HASH below API level 23" "$lib.x86/libzarnUtil.so" \
   "cp $work/stubs/nohash/libzarnUtil.so $lib.x86/libzarnUtil.so"
 failed_check "a library of the wrong machine" "$lib.armeabi-v7a/libzarnUtil.so" \

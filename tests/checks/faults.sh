@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes each fault that the build's own checks exist for, once, and checks
-# that it is caught: the page-alignment, no-call and no-export checks on
-# small binaries built here, the pkg-config file's paths, the reading of the
-# NDK's version, and the version script's place in the library's link.
+# that it is caught: the page-alignment, runtime-export, no-call, no-export
+# and hardening checks on small binaries built here, the pkg-config file's paths, the
+# installed versions' agreement, the reading of the NDK's version, and the
+# version script's place in the library's link.
 #   tests/checks/faults.sh WORK
 # The environment gives the tools and this build's facts: CC, CXX, READELF,
 # OBJDUMP, NM, and LINK_FACTS, the file in which the build wrote the
@@ -54,6 +55,30 @@ page=("-DREADELF=$READELF" -P "$here/CheckPageAlignment.cmake")
 expect "16 KB pages" passes cmake -DLIBRARY="$work/16k.so" "${page[@]}"
 expect "4 KB pages" "aligned to 0x1000" cmake -DLIBRARY="$work/4k.so" "${page[@]}"
 expect "no LOAD segment" "no LOAD segment" cmake -DLIBRARY="$work/stub.o" "${page[@]}"
+# Below API level 30: the code and the read-only data in one segment passes,
+# a read-only segment apart from the code fails; at API level 30 it passes.
+"$CC" -shared -fPIC -Wl,-z,max-page-size=16384 -Wl,-z,noseparate-code "$work/stub.c" -o "$work/one-text.so"
+expect "one segment for the code and the read-only data at API 21" passes \
+  cmake -DLIBRARY="$work/one-text.so" -DAPI=21 "${page[@]}"
+expect "a read-only segment apart from the code at API 21" "read-only, apart from the code" \
+  cmake -DLIBRARY="$work/16k.so" -DAPI=21 "${page[@]}"
+expect "a read-only segment apart from the code at API 30" passes cmake -DLIBRARY="$work/16k.so" -DAPI=30 "${page[@]}"
+
+# The C++ runtime's exports: a library that exports its unwinder's names
+# fails, one that exports none of them passes.
+cat >"$work/unwinder.c" <<'C'
+int zarnStub(void) { return 0; }
+#ifdef WITH_UNWINDER
+int _Unwind_Backtrace(void) { return 0; }
+int unw_getcontext(void) { return 0; }
+#endif
+C
+"$CC" -shared -fPIC "$work/unwinder.c" -o "$work/hidden-unwinder.so"
+"$CC" -shared -fPIC -DWITH_UNWINDER "$work/unwinder.c" -o "$work/exported-unwinder.so"
+runtime=("-DNM=$NM" -P "$here/CheckRuntimeExports.cmake")
+expect "a runtime that exports no unwinder" passes cmake -DLIBRARY="$work/hidden-unwinder.so" "${runtime[@]}"
+expect "a runtime that exports its unwinder" "_Unwind_Backtrace, unw_getcontext" \
+  cmake -DLIBRARY="$work/exported-unwinder.so" "${runtime[@]}"
 
 # No call: a function without calls passes; one whose call the compiler moved
 # to its .cold part fails, as does one that tail-calls.
@@ -78,7 +103,7 @@ command -v gcc >/dev/null && cold_cc=gcc
 nocall() { cmake -DOBJDUMP="$OBJDUMP" -DOBJECT="$work/calls.o" -DFUNCTION="$1" -DCONTROL=zarnControl \
   -P "$here/CheckNoCall.cmake"; }
 expect "a function without calls" passes nocall zarnQuiet
-if "$OBJDUMP" -d "$work/calls.o" | grep -q '<zarnColdCall.cold>:'; then
+if grep -q '<zarnColdCall.cold>:' <<<"$("$OBJDUMP" -d "$work/calls.o")"; then
   expect "a call in the function's .cold part" "calls:" nocall zarnColdCall
 else
   echo "no .cold part made by $cold_cc here: that case is not run" >&2
@@ -99,6 +124,54 @@ exports() { cmake -DNM="$NM" -DLIBRARY="$1" -DOWN=zarnOwn -P "$here/CheckNoInter
 expect "a consumer that exports nothing internal" passes exports "$work/hidden.so"
 expect "a consumer that exports zarn::util::internal" "internal code" exports "$work/leak.so"
 
+# Hardening: a library whose exported functions all begin with a landing
+# pad and whose objects ask for a stack that is not executable passes; one
+# linked with -z execstack, one with an exported function without endbr, one
+# with an object without .note.GNU-stack and one with an object whose note
+# asks for an executable stack fail. (x86-64 hosts only: the landing pads
+# are x86's.)
+cat >"$work/hardened.c" <<'C'
+void zarnUse(char *);
+int zarnCanary(int x) {
+  char buffer[64];
+  zarnUse(buffer);
+  return buffer[x & 63];
+}
+#ifdef WITHOUT_ENDBR
+__attribute__((nocf_check))
+#endif
+int zarnPlain(int x) { return x + 1; }
+C
+printf '\t.text\n\t.globl zarnBare\n\t.type zarnBare, @function\nzarnBare:\n\tret\n' >"$work/bare.s"
+{ cat "$work/bare.s" && printf '\t.section .note.GNU-stack,"x",%%progbits\n'; } >"$work/exec-note.s"
+hardened=(-fPIC -O2 -fcf-protection -fstack-protector-strong)
+linked=(-shared -Wl,-z,relro,-z,now)
+"$CC" "${hardened[@]}" -c "$work/hardened.c" -o "$work/hardened.o"
+"$CC" "${hardened[@]}" -DWITHOUT_ENDBR -c "$work/hardened.c" -o "$work/no-endbr.o"
+"$CC" -c "$work/bare.s" -o "$work/bare.o"
+"$CC" -c "$work/exec-note.s" -o "$work/exec-note.o"
+"$CC" "${linked[@]}" -Wl,-z,noexecstack "$work/hardened.o" -o "$work/hardened.so"
+"$CC" "${linked[@]}" -Wl,-z,execstack "$work/hardened.o" -o "$work/execstack.so"
+"$CC" "${linked[@]}" -Wl,-z,noexecstack "$work/no-endbr.o" -o "$work/no-endbr.so"
+mkdir -p "$work/exports"
+echo 'set(zarn_nothing_of_hardening ON)' >"$work/exports/targets.cmake"
+hardening() {  # LIBRARY OBJECTS
+  cmake -DREADELF="$READELF" -DOBJDUMP="$OBJDUMP" -DLIBRARY="$1" -DOBJECTS="$2" -DHARDENING=ON \
+    "-DAPPLIED=-fstack-protector-strong;-fcf-protection;-Wl,-z,relro;-Wl,-z,now;-Wl,-z,noexecstack" \
+    -DFORTIFY=OFF -DCONFIG=Debug -DPROCESSOR=x86_64 -DEXPORTS="$work/exports" -P "$here/CheckHardening.cmake"
+}
+if [[ $(uname -m) == x86_64 ]]; then
+  expect "a hardened library" passes hardening "$work/hardened.so" "$work/hardened.o"
+  expect "a library linked with -z execstack" "GNU_STACK is 'RWE'" hardening "$work/execstack.so" "$work/hardened.o"
+  expect "an exported function without endbr" "none at zarnPlain" hardening "$work/no-endbr.so" "$work/no-endbr.o"
+  expect "an object without .note.GNU-stack" "bare.o asks for a stack" hardening "$work/hardened.so" \
+    "$work/hardened.o|$work/bare.o"
+  expect "an object whose .note.GNU-stack asks for an executable stack" "exec-note.o asks for a stack" \
+    hardening "$work/hardened.so" "$work/hardened.o|$work/exec-note.o"
+else
+  echo "not an x86-64 host: the hardening check's faults are not made" >&2
+fi
+
 # The pkg-config file: its include path for relative and absolute install
 # folders, read back by pkg-config.
 pc() {  # LIBDIR INCLUDEDIR PREFIX
@@ -108,7 +181,7 @@ pc() {  # LIBDIR INCLUDEDIR PREFIX
     -DZARN_PC_INCLUDEDIR="$2" -DZARN_PC_DESCRIPTION=test -DZARN_PC_VERSION=1 -DZARN_PC_WORK="$dest" \
     -DCMAKE_INSTALL_PREFIX="$3" -P "$source_dir/cmake/ZarnUtilWritePkgConfig.cmake" >/dev/null
   local file
-  file=$(find "$3" "$1" -name zarnUtil.pc 2>/dev/null | head -n1)
+  file=$(find "$3" "$1" -name zarnUtil.pc -print -quit 2>/dev/null)
   PKG_CONFIG_LIBDIR=$(dirname "$file") pkg-config --cflags --libs zarnUtil
 }
 pc_case() {  # WHAT LIBDIR INCLUDEDIR PREFIX EXPECTED_INCLUDE_DIR
@@ -127,6 +200,21 @@ pc_case "relative folders" lib include "$work/prefix1" "$work/prefix1/include"
 pc_case "an absolute library folder" "$work/abs/lib" include "$work/prefix2" "$work/prefix2/include"
 pc_case "an absolute include folder" lib "$work/abs/include" "$work/prefix3" "$work/abs/include"
 
+# The installed versions: a prefix whose three files say 1.4.0 passes; one
+# whose pkg-config file says 1.4, which is 1.4.0 as CMake compares versions
+# but not the same text, fails.
+versions() {  # PC_VERSION
+  local dest=$work/versions
+  rm -rf "$dest"
+  mkdir -p "$dest/include/zarn/util" "$dest/lib/pkgconfig" "$dest/lib/cmake/zarnUtil"
+  printf '#define ZARN_UTIL_VERSION_%s %s\n' MAJOR 1 MINOR 4 PATCH 0 >"$dest/include/zarn/util/Version.h"
+  printf 'Name: zarnUtil\nVersion: %s\n' "$1" >"$dest/lib/pkgconfig/zarnUtil.pc"
+  echo 'set(PACKAGE_VERSION "1.4.0")' >"$dest/lib/cmake/zarnUtil/zarnUtilConfigVersion.cmake"
+  cmake -DPREFIX="$dest" -DVERSION=1.4.0 -P "$here/CheckVersions.cmake"
+}
+expect "versions that agree" passes versions 1.4.0
+expect "a pkg-config file that says 1.4 for 1.4.0" "zarnUtil.pc:1.4, not 1.4.0" versions 1.4
+
 # The NDK's major version, from CMake's variable and from source.properties.
 mkdir -p "$work/ndk"
 printf 'Pkg.Desc = Android NDK\nPkg.Revision = 28.0.13004108\n' >"$work/ndk/source.properties"
@@ -143,16 +231,49 @@ done
 
 # The API level: the legacy toolchain file's ANDROID_PLATFORM_LEVEL beside its
 # CMAKE_SYSTEM_VERSION of 1, CMake's own Android support's
-# CMAKE_SYSTEM_VERSION, and none, or one below 21, refused with the reason.
-for case in "the legacy toolchain file|21|1|21" "CMake's own Android support||24|24" \
-  "no level but CMAKE_SYSTEM_VERSION 1||1|the API level is unknown" "API level 19|19|1|19 is below 21"; do
-  IFS='|' read -r what level system want <<<"$case"
-  got=$(cmake -DLEVEL="$level" -DSYSTEM_VERSION="$system" -P "$source_dir/cmake/ZarnUtilAndroid.cmake" 2>&1)
+# CMAKE_SYSTEM_VERSION, or its CMAKE_ANDROID_API alone, and none, or one
+# below 21, refused with the reason.
+for case in "the legacy toolchain file|21|1||21" "CMake's own Android support||24||24" \
+  "CMAKE_ANDROID_API alone|||26|26" "no level but CMAKE_SYSTEM_VERSION 1||1||the API level is unknown" \
+  "API level 19|19|1||19 is below 21"; do
+  IFS='|' read -r what level system android_api want <<<"$case"
+  got=$(cmake -DLEVEL="$level" -DSYSTEM_VERSION="$system" -DANDROID_API="$android_api" \
+    -P "$source_dir/cmake/ZarnUtilAndroid.cmake" 2>&1)
   if [[ $got != "$want" && ( $want =~ ^[0-9]+$ || $got != *"$want"* ) ]]; then
     echo "FAULT: the API level for $what is '$got', not '$want'" >&2
     failures=$((failures + 1))
   else
     echo "right, the API level for $what: $got"
+  fi
+done
+
+# The abi.json that a build writes, with the variables as each way of
+# building for Android sets them, read as JSON: its api is the level, a
+# number.
+cat >"$work/json-api.cmake" <<'CMAKE'
+file(READ "${FILE}" json)
+string(JSON api ERROR_VARIABLE error GET "${json}" api)
+string(JSON type ERROR_VARIABLE error TYPE "${json}" api)
+if(error)
+  message("not JSON: ${error}")
+else()
+  message("${type} ${api}")
+endif()
+CMAKE
+for case in "the legacy toolchain file|-DANDROID_PLATFORM_LEVEL=21 -DCMAKE_SYSTEM_VERSION=1|NUMBER 21" \
+  "CMake's own Android support|-DCMAKE_SYSTEM_VERSION=24|NUMBER 24" \
+  "CMake's own Android support given CMAKE_ANDROID_API|-DCMAKE_ANDROID_API=26|NUMBER 26"; do
+  IFS='|' read -r what settings want <<<"$case"
+  # shellcheck disable=SC2086
+  cmake -DABI=x86 -DNDK_MAJOR=28 -DSTL=c++_shared $settings -P "$source_dir/cmake/ZarnUtilAndroid.cmake" \
+    >"$work/abi.json" 2>&1
+  got=$(cmake -DFILE="$work/abi.json" -P "$work/json-api.cmake" 2>&1)
+  if [[ $got != "$want" ]]; then
+    echo "FAULT: the abi.json for $what gives api '$got', not $want:" >&2
+    cat "$work/abi.json" >&2
+    failures=$((failures + 1))
+  else
+    echo "right, the abi.json for $what: api $got"
   fi
 done
 

@@ -30,7 +30,7 @@ IFS='|' read -r -a toolchain_vars <<<"${ZARN_TOOLCHAIN_VARS:-}"
 generator=(-G "${ZARN_GENERATOR:-Ninja}")
 [[ -z ${ZARN_MAKE_PROGRAM:-} ]] || generator+=(-DCMAKE_MAKE_PROGRAM="$ZARN_MAKE_PROGRAM")
 
-# An empty folder for a route's work.
+# Empties a folder (or makes it) for a route's work.
 fresh() {
   rm -rf "$1"
   mkdir -p "$1"
@@ -71,8 +71,7 @@ with_find_root() {
 # says TEXT; otherwise prints OUT and fails.
 one_clear_error() {
   local out=$1 text=$2
-  printf '%s\n' "$out" | grep -qF "$text" &&
-    [[ $(printf '%s\n' "$out" | grep -c 'CMake Error') == 1 ]] || {
+  grep -qF "$text" <<<"$out" && [[ $(grep -c 'CMake Error' <<<"$out") == 1 ]] || {
     printf '%s\n' "$out"
     return 1
   }
@@ -109,7 +108,7 @@ case $mode in
     fresh "$dir" && cp "$here/src/report.c" "$dir/"
     moved=$dir/moved-prefix
     cp -a "$prefix" "$moved"
-    pcdir=$(find "$moved" -name zarnUtil.pc -printf '%h\n' | head -n1)
+    pcdir=$(find "$moved" -name zarnUtil.pc -printf '%h\n' -quit)
     [[ -n $pcdir ]] || { echo "zarnUtil.pc not installed" >&2; exit 1; }
     # shellcheck disable=SC2086
     cc() { "$ZARN_CC" $ZARN_CFLAGS "$@" $ZARN_LDFLAGS; }
@@ -143,14 +142,14 @@ case $mode in
     [[ -n $runtime && -z $bad ]] || { printf 'Runtime holds:\n%s\n' "$runtime" >&2; exit 1; }
     for want in include/zarn/util/TimeValue.h include/zarn/util/TimeValueC.h zarnUtilConfig.cmake \
       zarnUtilTargets.cmake zarnUtil.pc; do
-      printf '%s\n' "$development" | grep -q "$want\$" || {
+      grep -q "$want\$" <<<"$development" || {
         printf 'Development lacks %s; it holds:\n%s\n' "$want" "$development" >&2
         exit 1
       }
     done
     # The link name in Development, the library it names in Runtime.
-    if printf '%s\n' "$runtime" | grep -q '\.so\.'; then
-      printf '%s\n' "$development" | grep -Eq '(^|/)libzarnUtil\.so$' || {
+    if grep -q '\.so\.' <<<"$runtime"; then
+      grep -Eq '(^|/)libzarnUtil\.so$' <<<"$development" || {
         printf 'Development lacks the link name libzarnUtil.so:\n%s\n' "$development" >&2
         exit 1
       }
@@ -182,8 +181,11 @@ case $mode in
     # The consumer's exported package names zarnUtil's target.
     grep -q "zarnUtil::zarnUtil" "$dir/installed"/lib*/cmake/report/reportTargets.cmake
     if [[ $mode == AddSubdirectory && -n ${ZARN_READELF:-} ]]; then
-      libdir=$(dirname "$(find "$dir/installed" -name libreporting.so | head -n1)")
-      "$ZARN_READELF" -lW "$libdir/libreporting.so" | grep -Eq '^ *LOAD .* 0x1000$' || {
+      libdir=$(dirname "$(find "$dir/installed" -name libreporting.so -print -quit)")
+      # grep -q reads a variable, not a pipe: its early exit would end readelf
+      # with SIGPIPE, which pipefail turns into a failure.
+      segments=$("$ZARN_READELF" -lW "$libdir/libreporting.so")
+      grep -Eq '^ *LOAD .* 0x1000$' <<<"$segments" || {
         echo "the app's own library is not linked for 4 KB pages: the check below would prove nothing" >&2
         exit 1
       }
@@ -203,7 +205,7 @@ case $mode in
       exit 1
     fi
     printf '%s\n' "$out" | grep -E '^-- zarnUtil:'
-    printf '%s\n' "$out" | grep -q 'zarnUtil: tests not built: GTest not found'
+    grep -q 'zarnUtil: tests not built: GTest not found' <<<"$out"
     if printf '%s\n' "$out" | grep -E 'Warning|Failed|failed|Error'; then
       echo "the plain configure printed the lines above" >&2
       exit 1
@@ -216,7 +218,7 @@ case $mode in
       echo "the docs target succeeded without Doxygen" >&2
       exit 1
     fi
-    printf '%s\n' "$out" | grep -q 'needs Doxygen, which was not found'
+    grep -q 'needs Doxygen, which was not found' <<<"$out"
     echo "plain configure, build and install: ok"
     ;;
   AndroidWithoutNdk)

@@ -54,7 +54,7 @@ class Int128 {
     return r + fromInt64(1);
   }
 
-  // Truncating division by a small positive divisor; the remainder takes the
+  // Divides by a small positive divisor, truncating; the remainder takes the
   // sign of the dividend.
   void divMod(std::uint32_t d, Int128* quotient, std::int64_t* remainder) const {
     const bool neg = negative();

@@ -28,9 +28,9 @@ namespace internal ZARN_UTIL_HIDDEN {
 
 const std::uint64_t kTwoTo63 = std::uint64_t{1} << 63;
 
-// The value of a magnitude and a sign, saturated beyond the record's range:
-// {INT64_MAX, 999999} above, {INT64_MIN, -999999} below; -2^63 s and the
-// microseconds below it fit.
+// Returns the value of a magnitude and a sign, saturated beyond the record's
+// range: {INT64_MAX, 999999} above, {INT64_MIN, -999999} below; -2^63 s and
+// the microseconds below it fit.
 inline ZarnTimeValue fromMagnitude(bool negative, std::uint64_t seconds, std::uint32_t micros) {
   ZarnTimeValue v;
   if (negative ? seconds > kTwoTo63 : seconds >= kTwoTo63) {
@@ -46,8 +46,8 @@ inline ZarnTimeValue fromMagnitude(bool negative, std::uint64_t seconds, std::ui
   return v;
 }
 
-// floor(a * m / d) for a < d < 2^63, without a wider type: the product is
-// built bit by bit of m, its remainder kept below d.
+// Returns floor(a * m / d) for a < d < 2^63 without a wider type: it builds
+// the product bit by bit of m and keeps its remainder below d.
 inline std::uint64_t mulDivFloor(std::uint64_t a, std::uint32_t m, std::uint64_t d) {
   std::uint64_t q = 0;
   std::uint64_t r = 0;
@@ -69,7 +69,7 @@ inline std::uint64_t mulDivFloor(std::uint64_t a, std::uint32_t m, std::uint64_t
   return q;
 }
 
-// The microseconds in rest / D second, rest < D, truncated.
+// Returns the microseconds in rest / D second (rest < D), truncated.
 template <std::intmax_t D>
 std::uint32_t microsOfRest(std::uint64_t rest) {
   const std::uint64_t den = static_cast<std::uint64_t>(D);
@@ -80,7 +80,7 @@ std::uint32_t microsOfRest(std::uint64_t rest) {
   return static_cast<std::uint32_t>(mulDivFloor(rest, 1000000, den));
 }
 
-// Sign and magnitude of an integer count, in 64 bits.
+// These split an integer count into its sign and its magnitude in 64 bits.
 template <class Rep>
 bool isNegative(Rep count, std::true_type /*signed*/) {
   return count < 0;
@@ -98,7 +98,7 @@ void signAndMagnitude(Rep count, bool* negative, std::uint64_t* magnitude) {
   *magnitude = *negative ? 0 - image : image;
 }
 
-// count ticks of N seconds.
+// Converts count ticks of N seconds.
 template <class Rep, std::intmax_t N>
 ZarnTimeValue fromWholeSecondTicks(Rep count) {
   bool negative = false;
@@ -110,7 +110,7 @@ ZarnTimeValue fromWholeSecondTicks(Rep count) {
   return fromMagnitude(negative, magnitude * n, 0);
 }
 
-// count ticks of 1/D second, D > 1: the whole seconds always fit.
+// Converts count ticks of 1/D second, D > 1: the whole seconds always fit.
 template <class Rep, std::intmax_t D>
 ZarnTimeValue fromFractionTicks(Rep count) {
   bool negative = false;
@@ -202,8 +202,8 @@ class Unsigned256 {
   std::uint32_t limbs_[kLimbs];
 };
 
-// The exact value of a finite, non-NaN floating count of ticks of num/den
-// second, truncated toward zero to microseconds and saturated.
+// Converts a finite, non-NaN floating count of ticks of num/den second to
+// its exact value, truncated toward zero to microseconds and saturated.
 template <class F>
 ZarnTimeValue fromFloatingExact(F count, std::uint64_t num, std::uint64_t den) {
   const bool negative = count < 0;
@@ -244,7 +244,7 @@ ZarnTimeValue fromFloatingExact(F count, std::uint64_t num, std::uint64_t den) {
   return fromMagnitude(negative, value.saturatedLow64(), micros);
 }
 
-// The standard's arithmetic of duration_cast<microseconds>: the count in the
+// Computes what duration_cast<microseconds> computes: the count in the
 // common type CR, times the ratio's numerator, divided by its denominator,
 // leaving out a step whose factor is 1. On 32-bit x86 with x87 math, where
 // the compiler may keep intermediates in 80 bits, gcc computes it in SSE2,
@@ -267,7 +267,7 @@ ZARN_UTIL_ROUNDED_FP CR standardMicros(CR count) {
 }
 #undef ZARN_UTIL_ROUNDED_FP
 
-// A floating count of ticks of Period.
+// Converts a floating count of ticks of Period.
 template <class Rep, class Period>
 ZarnTimeValue fromFloatingTicks(Rep count) {
   typedef std::ratio_divide<Period, std::micro> CF;

@@ -56,6 +56,12 @@ configure_build "$work/arm64" standin-arm64-v8a -DZARN_UTIL_BUILD_BENCHMARKS=AUT
 # Debian 12's valgrind reads DWARF 4, not clang 19's default 5; the code is the same.
 configure_build "$work/x86_64" standin-x86_64 -DZARN_UTIL_BUILD_BENCHMARKS=AUTO \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG"
+# The same three on the portable path, for what each specialised path buys.
+log "building: the portable path of standin-armeabi-v7a, standin-arm64-v8a, standin-x86_64"
+configure_build "$work/armhf-portable" standin-armeabi-v7a -DZARN_UTIL_BUILD_BENCHMARKS=AUTO -DZARN_UTIL_PORTABLE=ON
+configure_build "$work/arm64-portable" standin-arm64-v8a -DZARN_UTIL_BUILD_BENCHMARKS=AUTO -DZARN_UTIL_PORTABLE=ON
+configure_build "$work/x86_64-portable" standin-x86_64 -DZARN_UTIL_BUILD_BENCHMARKS=AUTO -DZARN_UTIL_PORTABLE=ON \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG"
 
 # ---- Google Benchmark: medians, in nanoseconds, as "name<TAB>ns" lines.
 bench() {  # PROGRAM -> file of medians, and of the repetitions' spread (NAME_cv)
@@ -79,7 +85,7 @@ bench() {  # PROGRAM -> file of medians, and of the repetitions' spread (NAME_cv
     }' "$json"
 }
 times=$work/times.tsv
-{ bench TimeValueCBench; bench MatrixConventionsCBench; bench AnyMapBench; } >"$times"
+{ bench TimeValueCBench; bench MatrixConventionsCBench; bench AnyMapBench; bench PathsBench; } >"$times"
 
 # ---- Instructions per call.
 # callgrind, inclusive, of the function whose name matches REGEX.
@@ -102,14 +108,14 @@ count_host() {  # BUILD CASE REGEX
 # an exported one by its address (its size in its library's dynamic
 # symbols), one of its own by its address and its offset in the program (its
 # size in the program's symbol table).
-qrun() {  # ARCH PROGRAM [ARGS...]
+qrun() {  # BUILD PROGRAM [ARGS...], BUILD armhf or arm64, or either with -portable
   local arch=$1 qemu triple sysroot runtime
   shift
-  case $arch in
+  case ${arch%-portable} in
     armhf) qemu=qemu-arm triple=arm-linux-gnueabihf ;;
     arm64) qemu=qemu-aarch64 triple=aarch64-linux-gnu ;;
   esac
-  sysroot=$PWD/build/sysroots/$arch
+  sysroot=$PWD/build/sysroots/${arch%-portable}
   # The NDK's C++ runtime that the stand-in's build was configured with.
   runtime=$(sed -n 's/^ZARN_UTIL_NDK_RUNTIME:PATH=//p' "$work/$arch/CMakeCache.txt")
   "$qemu" -L "$sysroot" -E "LD_LIBRARY_PATH=${runtime:+$runtime/lib:}$sysroot/lib/$triple:$sysroot/usr/lib/$triple" "$@"
@@ -150,6 +156,8 @@ count_q() {  # ARCH CASE FUNCTION
 }
 qemu_setup armhf
 qemu_setup arm64
+qemu_setup armhf-portable
+qemu_setup arm64-portable
 
 log "instructions: callgrind, qemu-arm and qemu-aarch64"
 declare -A host plain arm a64
@@ -216,6 +224,29 @@ for c in "${CLASSES[@]}"; do
   done
 done
 x64[Normalize/normal]=$(count_host "$work/x86_64" zarnTimeValueNormalize/normal ":zarnTimeValueNormalize ")
+
+# The portable path's counts of the same functions and classes, for the
+# table of what each specialised path buys: PORTABLE[TARGET:KEY].
+declare -A portable
+portable_case() {  # KEY CASE FUNCTION REGEX
+  portable[armhf:$1]=$(count_q armhf-portable "$2" "$3")
+  portable[arm64:$1]=$(count_q arm64-portable "$2" "$3")
+  portable[x86_64:$1]=$(count_host "$work/x86_64-portable" "$2" "$4")
+}
+for c in "${CLASSES[@]}"; do
+  for f in Sum Difference Cmp; do
+    portable_case "$f/$c" "zarnTimeValue$f/pair:$c" "zarnTimeValue$f" ":zarnTimeValue$f "
+  done
+  for op in + -; do
+    portable_case "TimeValue$op/$c" "TimeValue$op/pair:$c" "TimeValue$op" "::runOperator<"
+  done
+done
+portable_case Normalize/normal zarnTimeValueNormalize/normal zarnTimeValueNormalize ":zarnTimeValueNormalize "
+for v in d f; do
+  for o in column-major row-major; do
+    portable_case "pose$v/$o" "zarnPose3ToMatrix$v/$o" "zarnPose3ToMatrix$v" ":zarnPose3ToMatrix$v "
+  done
+done
 for v in d f; do
   for o in column-major row-major; do
     x64[pose$v/$o]=$(count_host "$work/x86_64" "zarnPose3ToMatrix$v/$o" ":zarnPose3ToMatrix$v ")
@@ -387,13 +418,100 @@ EOF
   printf '%s\n' "${ratio_rows[@]}"
 }
 
+# ---- What each specialised path buys: its count against the portable
+# path's (the same function built with ZARN_UTIL_PORTABLE) on each target, in
+# the class where it buys least, and on x86-64 its time against the
+# portable path's on random operands (bench/PathsBench.cpp). A path that buys
+# less than 15 % in its worst class has no place.
+gain() {  # SPECIALISED PORTABLE -> the share saved, as a whole percentage
+  awk -v a="$1" -v b="$2" 'BEGIN { if (a == "?" || b == "?" || b == 0) print "?"; else printf "%.0f", 100 * (1 - a / b) }'
+}
+paths_cell() {  # TARGET KEY...: the worst class of the keys given
+  local target=$1 key n p g worst="" wn wp
+  shift
+  for key in "$@"; do
+    n=$(count_of "$target" "$key")
+    p=${portable[$target:$key]:-?}
+    g=$(gain "$n" "$p")
+    if [[ $g == "?" ]]; then
+      worst="?" wn=$n wp=$p
+      break
+    fi
+    if [[ -z $worst ]] || ((g < worst)); then worst=$g wn=$n wp=$p; fi
+  done
+  local cell="$wn / $wp ($worst %)"
+  if [[ $worst == "?" ]] || ((worst < 15)); then
+    cell+=" ✗"
+  fi
+  printf '%s' "$cell"
+}
+paths_check() {  # LABEL TARGET KEY...: the goal, in the list of misses
+  local label=$1 target=$2 cell
+  shift 2
+  cell=$(paths_cell "$target" "$@")
+  if [[ $cell == *✗ ]]; then
+    missed+=("the specialised path of $label on $target saves ${cell#* / }: against at least 15 % in its worst class")
+  fi
+}
+paths_time() {  # BENCH: the specialised path's time against the portable path's on x86-64
+  local a b
+  a=$(t "BM_$1/specialised:1")
+  b=$(t "BM_$1/specialised:0")
+  printf '%s / %s (%s %%)' "$(fmt_time "$a")" "$(fmt_time "$b")" \
+    "$(awk -v a="$a" -v b="$b" 'BEGIN { if (a == "nan" || b == "nan" || b == 0) print "?"; else printf "%.0f", 100 * (1 - a / b) }')"
+}
+# One row: LABEL, then for each target its path's name and the keys.
+paths_row() {  # LABEL BENCH ARMV7-PATH AARCH64-PATH X86-64-PATH KEY...
+  local label=$1 bench=$2 p7=$3 p8=$4 p64=$5 target name cells=""
+  shift 5
+  for target in armhf arm64 x86_64; do
+    case $target in armhf) name=$p7 ;; arm64) name=$p8 ;; x86_64) name=$p64 ;; esac
+    if [[ $name == portable ]]; then
+      cells+=" (portable) |"
+    else
+      cells+=" $name: $(paths_cell "$target" "$@") |"
+      paths_check "$label" "$target" "$@"
+    fi
+  done
+  printf '| %s |%s %s |\n' "$label" "$cells" "$(paths_time "$bench")"
+}
+paths_table() {
+  cat <<EOF
+
+**What each specialised path buys.** Each target's specialised code against the portable path
+(the same build with \`-DZARN_UTIL_PORTABLE=ON\`): instructions per call, the specialised path's
+then the portable path's, in the class of the floor table where it saves least, and in brackets
+the share it saves there; on x86-64 also its time against the portable path's on 65 536 random
+normal operands, side by side in one program (\`bench/PathsBench.cpp\`: the library against the
+same sources built on the portable path, the operators by their inline code). A path that saves
+less than 15 % in its worst class has no place (✗). 32-bit x86 (\`standin-x86\`) is not counted.
+
+| job | ARMv7: path, instructions | AArch64 | x86-64 | x86-64, time |
+|---|---|---|---|---|
+EOF
+  local c f op v
+  local -a sum diff cmp plus minus
+  for c in "${CLASSES[@]}"; do
+    sum+=("Sum/$c") diff+=("Difference/$c") cmp+=("Cmp/$c") plus+=("TimeValue+/$c") minus+=("TimeValue-/$c")
+  done
+  paths_row '`zarnTimeValueNormalize`, a normal value' Normalize BySigns assembly ByMultiplication Normalize/normal
+  paths_row '`zarnTimeValueSum`' Sum assembly assembly assembly "${sum[@]}"
+  paths_row '`zarnTimeValueDifference`' Difference assembly assembly assembly "${diff[@]}"
+  paths_row '`zarnTimeValueCmp`' Cmp assembly portable portable "${cmp[@]}"
+  paths_row '`TimeValue` +' OperatorPlus 'inline assembly' 'inline assembly' 'inline assembly' "${plus[@]}"
+  paths_row '`TimeValue` -' OperatorMinus 'inline assembly' 'inline assembly' 'inline assembly' "${minus[@]}"
+  for v in d f; do
+    paths_row "\`zarnPose3ToMatrix$v\`" "Pose$v" VFP NEON SSE2 "pose$v/column-major" "pose$v/row-major"
+  done
+}
+
 tables() {
   cat <<EOF
 # Performance
 
 This page is written whole by \`scripts/perf.sh --write\` (REPS=$REPS, CALLS=$CALLS), which
 builds the release configuration, the same without hardening, \`standin-armeabi-v7a\`,
-\`standin-arm64-v8a\` and \`standin-x86_64\`, then runs the Google Benchmark programs in \`bench/\` and
+\`standin-arm64-v8a\` and \`standin-x86_64\` (each also on the portable path), then runs the Google Benchmark programs in \`bench/\` and
 \`bench/InstructionCounts\`. Times depend on the machine and its load; instruction counts do
 not vary from run to run.
 
@@ -571,6 +689,7 @@ The difference is the call into the shared library, against lookups done inline.
 EOF
 
   floor_tables
+  paths_table
 
   cat <<EOF
 

@@ -2,7 +2,10 @@
 # instruction and no relocation of a call or a jump to another symbol (a
 # tail call). A second function, which does call, must be seen to, so that
 # the check is known to read the listing.
-#   cmake -DOBJDUMP=objdump -DOBJECT=file.o -DFUNCTION=name -DCONTROL=name -P CheckNoCall.cmake
+# ALLOW, where given, is a regular expression of callees that the function
+# may call all the same (a compiler's runtime routines), named in the call
+# or its relocation.
+#   cmake -DOBJDUMP=objdump -DOBJECT=file.o -DFUNCTION=name -DCONTROL=name [-DALLOW=regex] -P CheckNoCall.cmake
 cmake_policy(VERSION 3.22)
 
 execute_process(COMMAND ${OBJDUMP} -dr --no-show-raw-insn ${OBJECT} OUTPUT_VARIABLE listing
@@ -53,6 +56,16 @@ endif()
 string(REGEX MATCHALL "\n" lines "${body}")
 list(LENGTH lines count)
 string(REGEX MATCHALL "[^\n]*(${call_pattern})[^\n]*" calls "${body}")
+if(calls AND DEFINED ALLOW)
+  set(allowed ${calls})
+  list(FILTER calls EXCLUDE REGEX "(${ALLOW})")
+  list(LENGTH allowed all_count)
+  list(LENGTH calls left_count)
+  math(EXPR allowed_count "${all_count} - ${left_count}")
+  if(allowed_count GREATER 0)
+    message(STATUS "${FUNCTION}: ${allowed_count} lines of calls to ${ALLOW} allowed")
+  endif()
+endif()
 if(calls)
   list(JOIN calls "\n" shown)
   message(FATAL_ERROR "${FUNCTION} (${count} lines) calls:\n${shown}")

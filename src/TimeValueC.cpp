@@ -225,6 +225,7 @@ int zarnTimeValueToNanoseconds(int64_t* nanoseconds, const ZarnTimeValue* value)
 // that does not fit where TimeValue's operators saturate.
 int zarnTimeValueMultiply(ZarnTimeValue* value, int64_t factor) {
   if (value == nullptr) return 1;
+  if (zarn::util::internal::shortProduct(*value, factor, value)) return 0;
   const Scaled r = product(magnitudeOfAny(*value), factor);
   if (!r.fits) return 1;
   *value = recordOf(r.magnitude);
@@ -233,6 +234,7 @@ int zarnTimeValueMultiply(ZarnTimeValue* value, int64_t factor) {
 
 int zarnTimeValueDivide(ZarnTimeValue* value, int64_t divisor) {
   if (value == nullptr || divisor == 0) return 1;
+  if (zarn::util::internal::shortQuotient(*value, divisor, value)) return 0;
   const Scaled r = zarn::util::internal::quotient(magnitudeOfAny(*value), divisor);
   if (!r.fits) return 1;
   *value = recordOf(r.magnitude);
@@ -241,6 +243,7 @@ int zarnTimeValueDivide(ZarnTimeValue* value, int64_t divisor) {
 
 int zarnTimeValueRatio(int64_t* quotient, const ZarnTimeValue* a, const ZarnTimeValue* b) {
   if (quotient == nullptr || a == nullptr || b == nullptr) return 1;
+  if (zarn::util::internal::shortRatio(*a, *b, quotient)) return 0;
   const Magnitude divisor = magnitudeOfAny(*b);
   if (isZero(divisor)) return 1;
   const Ratio r = ratio(magnitudeOfAny(*a), divisor);

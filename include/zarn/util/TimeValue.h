@@ -163,6 +163,8 @@ class TimeValue {
    */
   ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend ZARN_UTIL_CONSTEXPR14 TimeValue
   operator*(const TimeValue& a, std::int64_t factor) noexcept {
+    ZarnTimeValue v{};
+    if (internal::shortProduct(a.value_, factor, &v)) return TimeValue(v, Normal());
     return saturated(internal::product(internal::magnitudeOfNormal(a.value_), factor));
   }
   /** The exact product, as `a * factor`. @since 1.5 */
@@ -179,6 +181,8 @@ class TimeValue {
    */
   ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend ZARN_UTIL_CONSTEXPR14 TimeValue
   operator/(const TimeValue& a, std::int64_t divisor) noexcept {
+    ZarnTimeValue v{};
+    if (internal::shortQuotient(a.value_, divisor, &v)) return TimeValue(v, Normal());
     const internal::Magnitude m = internal::magnitudeOfNormal(a.value_);
     if (divisor == 0) return beyond(m, internal::isZero(m));
     return saturated(internal::quotient(m, divisor));
@@ -192,6 +196,8 @@ class TimeValue {
    */
   ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend ZARN_UTIL_CONSTEXPR14 std::int64_t operator/(
       const TimeValue& a, const TimeValue& b) noexcept {
+    std::int64_t count = 0;
+    if (internal::shortRatio(a.value_, b.value_, &count)) return count;
     const internal::Magnitude ma = internal::magnitudeOfNormal(a.value_);
     const internal::Magnitude mb = internal::magnitudeOfNormal(b.value_);
     if (internal::isZero(mb)) {

@@ -39,6 +39,61 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE constexpr bool isZero(const Magnitude& m) {
   return m.seconds == 0 && m.micros == 0;
 }
 
+// The largest whole seconds whose microseconds, with any 32-bit field of
+// microseconds more, fit in int64_t.
+const std::int64_t kSecondsInSignedMicros = 9223372034707;
+
+// The quantity of any fields as signed microseconds, where the seconds lie
+// within kSecondsInSignedMicros: the short path of the ratio.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline bool signedMicros(
+    const ZarnTimeValue& v, std::int64_t* micros) {
+  if (v.seconds > kSecondsInSignedMicros || v.seconds < -kSecondsInSignedMicros) return false;
+  *micros = v.seconds * 1000000 + v.microseconds;
+  return true;
+}
+
+// The record of signed microseconds, truncated toward zero: normal.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline ZarnTimeValue recordOfMicros(
+    std::int64_t micros) {
+  return ZarnTimeValue{micros / 1000000, static_cast<std::int32_t>(micros % 1000000)};
+}
+
+// The short paths: the product, quotient or ratio in signed microseconds,
+// where the operands' quantities are within kSecondsInSignedMicros and the
+// result fits; false leaves the rest to the paths below. (On a 32-bit
+// target the product always takes those: a signed 64-bit multiplication
+// with overflow would call the compiler's runtime there.)
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline bool shortProduct(
+    const ZarnTimeValue& v, std::int64_t factor, ZarnTimeValue* out) {
+#if defined(__GNUC__) && UINTPTR_MAX > 0xffffffffu
+  std::int64_t micros = 0;
+  std::int64_t product = 0;
+  if (!signedMicros(v, &micros) || __builtin_mul_overflow(micros, factor, &product)) return false;
+  *out = recordOfMicros(product);
+  return true;
+#else
+  (void)v;
+  (void)factor;
+  (void)out;
+  return false;
+#endif
+}
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline bool shortQuotient(
+    const ZarnTimeValue& v, std::int64_t divisor, ZarnTimeValue* out) {
+  std::int64_t micros = 0;
+  if (divisor == 0 || !signedMicros(v, &micros)) return false;
+  *out = recordOfMicros(micros / divisor);  // |micros| < 2^63: no quotient overflows
+  return true;
+}
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline bool shortRatio(
+    const ZarnTimeValue& a, const ZarnTimeValue& b, std::int64_t* out) {
+  std::int64_t va = 0;
+  std::int64_t vb = 0;
+  if (!signedMicros(a, &va) || !signedMicros(b, &vb) || vb == 0) return false;
+  *out = va / vb;
+  return true;
+}
+
 // A magnitude, and whether it fits in a record: at most INT64_MAX whole
 // seconds above zero, 2^63 below.
 struct Scaled {
@@ -114,6 +169,13 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline bool productOverfl
 #endif
 }
 
+// Whether a quantity takes the short path: common values do.
+#if defined(__GNUC__)
+#define ZARN_UTIL_INTERNAL_LIKELY(condition) __builtin_expect(condition, 1)
+#else
+#define ZARN_UTIL_INTERNAL_LIKELY(condition) (condition)
+#endif
+
 // An unsigned 128-bit number in two halves, for the long path.
 struct Wide {
   std::uint64_t high;
@@ -162,8 +224,9 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Scaled product(con
   const std::uint64_t f = magnitudeOf(factor);
   const bool negative = m.negative != (factor < 0);
   std::uint64_t total = 0;
-  if (m.seconds <= kSecondsInUnsignedMicros &&
-      !productOverflows(m.seconds * kMicrosPerSecondWide + m.micros, f, &total)) {
+  if (ZARN_UTIL_INTERNAL_LIKELY(
+          m.seconds <= kSecondsInUnsignedMicros &&
+          !productOverflows(m.seconds * kMicrosPerSecondWide + m.micros, f, &total))) {
     return scaled(total / kMicrosPerSecondWide,
                   static_cast<std::uint32_t>(total % kMicrosPerSecondWide), negative);
   }
@@ -185,7 +248,7 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Scaled quotient(
     const Magnitude& m, std::int64_t divisor) {
   const std::uint64_t d = magnitudeOf(divisor);
   const bool negative = m.negative != (divisor < 0);
-  if (m.seconds <= kSecondsInUnsignedMicros) {
+  if (ZARN_UTIL_INTERNAL_LIKELY(m.seconds <= kSecondsInUnsignedMicros)) {
     const std::uint64_t q = (m.seconds * kMicrosPerSecondWide + m.micros) / d;
     return scaled(q / kMicrosPerSecondWide, static_cast<std::uint32_t>(q % kMicrosPerSecondWide),
                   negative);
@@ -215,7 +278,8 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Ratio ratio(const 
                                                                           const Magnitude& b) {
   std::uint64_t count = 0;
   bool exceeds = false;
-  if (a.seconds <= kSecondsInUnsignedMicros && b.seconds <= kSecondsInUnsignedMicros) {
+  if (ZARN_UTIL_INTERNAL_LIKELY(a.seconds <= kSecondsInUnsignedMicros &&
+                                b.seconds <= kSecondsInUnsignedMicros)) {
     count = (a.seconds * kMicrosPerSecondWide + a.micros) /
             (b.seconds * kMicrosPerSecondWide + b.micros);
   } else {
@@ -235,5 +299,7 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline std::int64_t signe
 }  // namespace internal
 }  // namespace util
 }  // namespace zarn
+
+#undef ZARN_UTIL_INTERNAL_LIKELY
 
 #endif  // ZARN_UTIL_INTERNAL_TIMESCALING_H

@@ -1,7 +1,8 @@
 /**
  * @file TimeValue.h
  * @brief A C++ value class over the time values of TimeValueC.h, with
- *        operators, `std::chrono` conversions and the text forms.
+ *        operators, scalings, limits, a hash, `std::chrono` conversions and
+ *        the text forms.
  *
  * Header-only: it adds no name to the library's interface, and its
  * arithmetic and comparisons are inline: the C functions' algorithm
@@ -36,9 +37,23 @@ namespace util {
  * microseconds, always in the normal form of TimeValueC.h: -1.5 s is
  * {-1, -500000}. It has exactly the size and layout of ::ZarnTimeValue.
  *
- * Arithmetic wraps as the C functions do (modulo 2^64 s, in normal form);
- * nothing here throws but the text conversions' allocation of a string.
+ * `+` and `-` wrap as zarnTimeValueSum() and zarnTimeValueDifference() do
+ * (modulo 2^64 s, in normal form): the same results as the C functions, at
+ * the cost of the C functions, with no range test in the arithmetic that
+ * callers do most. The scalings by a whole number (`*`, `/`) and the ratio
+ * of two values saturate instead, at max() and min() (INT64_MAX and
+ * INT64_MIN for the ratio), as Abseil's infinite durations do where
+ * std::chrono leaves overflow undefined: a period scaled past the range
+ * stays the farthest time in its direction instead of wrapping to a time of
+ * the other sign, so `start + period * n` never lands in the past. Nothing
+ * here throws but the text conversions' allocation of a string.
  * Comparisons order by time.
+ *
+ * From C++14 on (with gcc 9 or clang 9 and later) the constructors, the
+ * accessors, the arithmetic, the comparisons, the limits and abs() are
+ * `constexpr`: `constexpr TimeValue kPeriod(0, 250000);` is a constant, and
+ * `kPeriod * 3` one too. Under C++11 the default constructor, the
+ * accessors, toC(), the limits and the comparisons are.
  *
  * Example:
  * @code
@@ -464,6 +479,7 @@ namespace std {
  */
 template <>
 struct hash<zarn::util::TimeValue> {
+  /** The hash of @p t, from its whole microseconds. */
   std::size_t operator()(const zarn::util::TimeValue& t) const noexcept {
     std::uint64_t x = static_cast<std::uint64_t>(t.seconds()) * 1000000u +
                       static_cast<std::uint64_t>(std::int64_t{t.microseconds()});

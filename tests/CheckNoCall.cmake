@@ -69,6 +69,14 @@ if(calls AND DEFINED ALLOW)
       if(calls AND previous MATCHES "${call_pattern}")
         list(POP_BACK calls)
       endif()
+    elseif(NOT line MATCHES "R_[A-Z0-9_]*" AND previous MATCHES "${call_pattern}"
+           AND previous MATCHES "<${FUNCTION}\\+0x[0-9a-f]+>")
+      # A call without a relocation into the function itself: 32-bit x86's
+      # reading of its own address, to reach the routines' table.
+      list(POP_BACK calls)
+      if(line MATCHES "${call_pattern}")
+        list(APPEND calls "${line}")
+      endif()
     elseif(line MATCHES "${call_pattern}")
       list(APPEND calls "${line}")
     endif()

@@ -1,7 +1,8 @@
 // Time values: zarnTimeValueSum and zarnTimeValueDifference side by side
 // with glibc's timeradd and timersub for a 64-bit time_t, called out of line
 // from a shared library built as zarnUtil is, on two operand sets; the C++
-// class's operators side by side with std::chrono::microseconds; and the
+// class's operators, its scalings by a whole number included, side by side
+// with std::chrono::microseconds; and the
 // text forms side by side with the C library writing and reading the same
 // texts. Each loop consumes every result one operation at a time, as a
 // caller does, behind a compiler barrier (DoNotOptimize), so that neither
@@ -125,6 +126,7 @@ inline void consume(const TimeValue& t) {
 }
 inline void consume(std::chrono::microseconds d) { benchmark::DoNotOptimize(d.count()); }
 inline void consume(bool b) { benchmark::DoNotOptimize(b); }
+inline void consume(std::int64_t n) { benchmark::DoNotOptimize(n); }
 
 template <typename T, typename Op>
 void runOp(benchmark::State& state, const std::vector<Pair<T>>& pairs, Op op) {
@@ -164,6 +166,43 @@ void BM_Equal(benchmark::State& s) {
   runOp(s, pairs<T>(), [](const T& a, const T& b) { return a == b; });
 }
 
+// The scalings on the mix: each pair's duration times a whole number, its
+// stamp divided by one, and the stamp divided by the duration, where the
+// factors and divisors are 1 to 1000, one a pair.
+const std::vector<std::int64_t>& factors() {
+  static const std::vector<std::int64_t> f = [] {
+    std::mt19937_64 rng(23);
+    std::vector<std::int64_t> v;
+    for (std::size_t i = 0; i < kCount; ++i)
+      v.push_back(static_cast<std::int64_t>(1 + rng() % 1000));
+    return v;
+  }();
+  return f;
+}
+
+template <typename T, typename Op>
+void runScale(benchmark::State& state, const std::vector<Pair<T>>& pairs, Op op) {
+  const Pair<T>* const p = pairs.data();
+  const std::int64_t* const n = factors().data();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    consume(op(p[i], n[i]));
+    i = (i + 1) & (kCount - 1);
+  }
+}
+
+template <typename T>
+void BM_Times(benchmark::State& s) {
+  runScale(s, pairs<T>(), [](const Pair<T>& p, std::int64_t n) { return p.b * n; });
+}
+template <typename T>
+void BM_DividedBy(benchmark::State& s) {
+  runScale(s, pairs<T>(), [](const Pair<T>& p, std::int64_t n) { return p.a / n; });
+}
+template <typename T>
+void BM_Ratio(benchmark::State& s) {
+  runOp(s, pairs<T>(), [](const T& a, const T& b) { return static_cast<std::int64_t>(a / b); });
+}
 // ---- Text: the stamps of the operands above, 1024 of them.
 
 constexpr std::size_t kTexts = 1024;
@@ -282,6 +321,12 @@ BENCHMARK_TEMPLATE(BM_Less, TimeValue);
 BENCHMARK_TEMPLATE(BM_Less, std::chrono::microseconds);
 BENCHMARK_TEMPLATE(BM_Equal, TimeValue);
 BENCHMARK_TEMPLATE(BM_Equal, std::chrono::microseconds);
+BENCHMARK_TEMPLATE(BM_Times, TimeValue);
+BENCHMARK_TEMPLATE(BM_Times, std::chrono::microseconds);
+BENCHMARK_TEMPLATE(BM_DividedBy, TimeValue);
+BENCHMARK_TEMPLATE(BM_DividedBy, std::chrono::microseconds);
+BENCHMARK_TEMPLATE(BM_Ratio, TimeValue);
+BENCHMARK_TEMPLATE(BM_Ratio, std::chrono::microseconds);
 
 }  // namespace
 

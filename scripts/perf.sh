@@ -609,6 +609,20 @@ EOF
 
   cat <<EOF
 
+**The scalings** of \`TimeValue\` (since 1.5), inline, exact and saturating, against
+\`std::chrono::microseconds\`, whose overflow is undefined, on the pairs of the mix: the duration
+times a whole number, the stamp divided by one (1 to 1 000, one a pair), and the stamp divided by
+the duration. No goal is set.
+
+| operator | \`TimeValue\` | \`microseconds\` | ratio |
+|---|---|---|---|
+EOF
+  LABEL='`*`, by a number' GOAL='' row_vs "BM_Times<TimeValue>" "BM_Times<std::chrono::microseconds>"
+  LABEL='`/`, by a number' GOAL='' row_vs "BM_DividedBy<TimeValue>" "BM_DividedBy<std::chrono::microseconds>"
+  LABEL='`/`, of two values' GOAL='' row_vs "BM_Ratio<TimeValue>" "BM_Ratio<std::chrono::microseconds>"
+
+  cat <<EOF
+
 **Text**, against the C library writing or reading the same texts, 1 024 stamps of the uniform set
 (goal: at most 1.0):
 

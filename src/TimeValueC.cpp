@@ -10,6 +10,7 @@
 
 #include <zarn/util/TimeValueC.h>
 #include <zarn/util/internal/TimeArithmetic.h>
+#include <zarn/util/internal/TimeScaling.h>
 
 #include <cstdint>
 #include <ctime>
@@ -17,6 +18,15 @@
 namespace {
 
 using zarn::util::internal::fixSigns;
+using zarn::util::internal::isZero;
+using zarn::util::internal::Magnitude;
+using zarn::util::internal::magnitudeOfAny;
+using zarn::util::internal::product;
+using zarn::util::internal::Ratio;
+using zarn::util::internal::ratio;
+using zarn::util::internal::recordOf;
+using zarn::util::internal::Scaled;
+using zarn::util::internal::signedCount;
 using zarn::util::internal::wrapAdd64;
 
 // Kept out of line, so that zarnTimeValueNormalize()'s test of a value
@@ -208,6 +218,37 @@ int zarnTimeValueToNanoseconds(int64_t* nanoseconds, const ZarnTimeValue* value)
     return 1;
   }
   return toNanoseconds(nanoseconds, value) ? 0 : 1;
+}
+
+// The scalings take the exact quantity of any fields, and refuse a result
+// that does not fit where TimeValue's operators saturate.
+int zarnTimeValueMultiply(ZarnTimeValue* value, int64_t factor) {
+  if (value == nullptr) return 1;
+  if (zarn::util::internal::shortProduct(*value, factor, value)) return 0;
+  const Scaled r = product(magnitudeOfAny(*value), factor);
+  if (!r.fits) return 1;
+  *value = recordOf(r.magnitude);
+  return 0;
+}
+
+int zarnTimeValueDivide(ZarnTimeValue* value, int64_t divisor) {
+  if (value == nullptr || divisor == 0) return 1;
+  if (zarn::util::internal::shortQuotient(*value, divisor, value)) return 0;
+  const Scaled r = zarn::util::internal::quotient(magnitudeOfAny(*value), divisor);
+  if (!r.fits) return 1;
+  *value = recordOf(r.magnitude);
+  return 0;
+}
+
+int zarnTimeValueRatio(int64_t* quotient, const ZarnTimeValue* a, const ZarnTimeValue* b) {
+  if (quotient == nullptr || a == nullptr || b == nullptr) return 1;
+  if (zarn::util::internal::shortRatio(*a, *b, quotient)) return 0;
+  const Magnitude divisor = magnitudeOfAny(*b);
+  if (isZero(divisor)) return 1;
+  const Ratio r = ratio(magnitudeOfAny(*a), divisor);
+  if (!r.fits) return 1;
+  *quotient = signedCount(r);
+  return 0;
 }
 
 void zarnTimeValueToStructTimespec(struct timespec* ts, const ZarnTimeValue* value) {

@@ -105,9 +105,43 @@ static void checkPoseMatrices(void) {
   CHECK(zarnPose3ToMatrixf(&pose, 0, NULL) == 1);
 }
 
+/* The scalings from C: exact results, and refusals that leave the output. */
+static void checkTimeValueScaling(void) {
+  ZarnTimeValue v = {0, 250000};
+  const ZarnTimeValue second = {1, 0};
+  const ZarnTimeValue period = {0, 300000};
+  const ZarnTimeValue largest = {INT64_MAX, 999999};
+  const ZarnTimeValue micro = {0, 1};
+  int64_t q = 7;
+
+  CHECK(zarnTimeValueMultiply(&v, 3) == 0 && v.seconds == 0 && v.microseconds == 750000);
+  CHECK(zarnTimeValueMultiply(&v, -2) == 0 && v.seconds == -1 && v.microseconds == -500000);
+  v.seconds = INT64_MAX;
+  v.microseconds = 0;
+  CHECK(zarnTimeValueMultiply(&v, 2) == 1 && v.seconds == INT64_MAX && v.microseconds == 0);
+  CHECK(zarnTimeValueMultiply(NULL, 2) == 1);
+
+  v = second;
+  CHECK(zarnTimeValueDivide(&v, 3) == 0 && v.seconds == 0 && v.microseconds == 333333);
+  CHECK(zarnTimeValueDivide(&v, 0) == 1 && v.seconds == 0 && v.microseconds == 333333);
+  v.seconds = INT64_MIN;
+  v.microseconds = 0;
+  CHECK(zarnTimeValueDivide(&v, -1) == 1 && v.seconds == INT64_MIN && v.microseconds == 0);
+  CHECK(zarnTimeValueDivide(NULL, 2) == 1);
+
+  CHECK(zarnTimeValueRatio(&q, &second, &period) == 0 && q == 3);
+  q = 7;
+  CHECK(zarnTimeValueRatio(&q, &largest, &micro) == 1 && q == 7);
+  v.seconds = 0;
+  v.microseconds = 0;
+  CHECK(zarnTimeValueRatio(&q, &second, &v) == 1 && q == 7);
+  CHECK(zarnTimeValueRatio(NULL, &second, &period) == 1);
+}
+
 int main(void) {
   checkTimeValueLayout();
   checkTimeValues();
+  checkTimeValueScaling();
   checkPoseMatrices();
   if (failures != 0) {
     fprintf(stderr, "%d check(s) failed\n", failures);

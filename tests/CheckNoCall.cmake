@@ -2,7 +2,10 @@
 # instruction and no relocation of a call or a jump to another symbol (a
 # tail call). A second function, which does call, must be seen to, so that
 # the check is known to read the listing.
-#   cmake -DOBJDUMP=objdump -DOBJECT=file.o -DFUNCTION=name -DCONTROL=name -P CheckNoCall.cmake
+# ALLOW, where given, is a regular expression of callees that the function
+# may call all the same (a compiler's runtime routines), named in the call
+# or its relocation.
+#   cmake -DOBJDUMP=objdump -DOBJECT=file.o -DFUNCTION=name -DCONTROL=name [-DALLOW=regex] -P CheckNoCall.cmake
 cmake_policy(VERSION 3.22)
 
 execute_process(COMMAND ${OBJDUMP} -dr --no-show-raw-insn ${OBJECT} OUTPUT_VARIABLE listing
@@ -53,6 +56,34 @@ endif()
 string(REGEX MATCHALL "\n" lines "${body}")
 list(LENGTH lines count)
 string(REGEX MATCHALL "[^\n]*(${call_pattern})[^\n]*" calls "${body}")
+if(calls AND DEFINED ALLOW)
+  # A call whose relocation, on the next line, names an allowed callee is
+  # let through with it.
+  string(REPLACE "\n" ";" body_lines "${body}")
+  set(calls "")
+  set(allowed_count 0)
+  set(previous "")
+  foreach(line IN LISTS body_lines)
+    if(line MATCHES "R_[A-Z0-9_]*" AND line MATCHES "(${ALLOW})")
+      math(EXPR allowed_count "${allowed_count} + 1")
+      if(calls AND previous MATCHES "${call_pattern}")
+        list(POP_BACK calls)
+      endif()
+    elseif(NOT line MATCHES "R_[A-Z0-9_]*" AND previous MATCHES "${call_pattern}"
+           AND previous MATCHES "<${FUNCTION}\\+0x[0-9a-f]+>")
+      # A call without a relocation into the function itself: 32-bit x86's
+      # reading of its own address, to reach the routines' table.
+      list(POP_BACK calls)
+      if(line MATCHES "${call_pattern}")
+        list(APPEND calls "${line}")
+      endif()
+    elseif(line MATCHES "${call_pattern}")
+      list(APPEND calls "${line}")
+    endif()
+    set(previous "${line}")
+  endforeach()
+  message(STATUS "${FUNCTION}: ${allowed_count} calls of ${ALLOW} allowed")
+endif()
 if(calls)
   list(JOIN calls "\n" shown)
   message(FATAL_ERROR "${FUNCTION} (${count} lines) calls:\n${shown}")

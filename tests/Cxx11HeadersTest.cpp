@@ -10,13 +10,26 @@
 #include <zarn/util/Version.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+// What C++11 evaluates at compile time: the default constructor, the
+// accessors, the limits and the comparisons.
+constexpr zarn::util::TimeValue kZero;
+static_assert(kZero.seconds() == 0 && kZero.microseconds() == 0, "default constructor");
+static_assert(zarn::util::TimeValue::max().seconds() == INT64_MAX, "max");
+static_assert(zarn::util::TimeValue::min().microseconds() == -999999, "min");
+static_assert(zarn::util::TimeValue::zero() == kZero && !(kZero != kZero) && kZero <= kZero &&
+                  kZero >= kZero && !(kZero < kZero) && !(kZero > kZero),
+              "comparisons");
+static_assert(zarn::util::TimeValue::min() < zarn::util::TimeValue::max(), "the limits in order");
 
 int failures = 0;
 
@@ -60,6 +73,16 @@ int main() {
         "TimeValue and std::chrono");
   check(zarn::util::TimeValue::parseUtc("1970-01-01T00:00:00Z") == zarn::util::TimeValue(),
         "TimeValue parses UTC");
+
+  const zarn::util::TimeValue period(0, 250000);
+  check(period * 3 == zarn::util::TimeValue(0, 750000) && 3 * period == period * 3,
+        "TimeValue * n");
+  check(period / 2 == zarn::util::TimeValue(0, 125000), "TimeValue / n");
+  check(zarn::util::TimeValue(1, 0) / period == 4, "TimeValue / TimeValue");
+  check(abs(-period) == period, "abs");
+  check(std::hash<zarn::util::TimeValue>()(period) ==
+            std::hash<zarn::util::TimeValue>()(zarn::util::TimeValue(0, 250000)),
+        "hash");
 
   if (failures != 0) return 1;
   std::puts("C++11 caller: all checks passed");

@@ -164,6 +164,29 @@ void zarnLargeOperatorCaller(const TimeValue* a, const TimeValue* b, TimeValue* 
   results->beyond = beyond;
 }
 
+// The scalings in a loop of their own: each must inline with no call of
+// the library's, on their long paths too. (On 32-bit targets a 64-bit
+// division is a call to the compiler's runtime, which the check allows
+// there by name.)
+void zarnScalingOperatorCaller(const TimeValue* a, const TimeValue* b, const std::int64_t* n,
+                               TimeValue* out, std::size_t count) {
+  std::int64_t ratios = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const TimeValue product = a[i] * n[i];
+    keep(product);
+    const TimeValue scaled = n[i] * b[i];
+    keep(scaled);
+    const TimeValue quotient = a[i] / n[i];
+    keep(quotient);
+    ratios += a[i] / b[i];
+    TimeValue t = b[i];
+    t *= n[i];
+    t /= n[i] + 1;
+    out[i] = t;
+  }
+  keep(ratios);
+}
+
 void zarnCallerThatCalls(ZarnTimeValue* a, const ZarnTimeValue* b) { zarnTimeValueSum(a, b); }
 
 }  // extern "C"

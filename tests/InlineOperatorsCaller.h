@@ -8,6 +8,7 @@
 #include <zarn/util/TimeValueC.h>
 
 #include <cstddef>
+#include <cstdint>
 
 extern "C" {
 
@@ -25,6 +26,12 @@ struct ZarnCallerResults {
 // (n at least 1), and nothing else.
 void zarnLargeOperatorCaller(const zarn::util::TimeValue* a, const zarn::util::TimeValue* b,
                              zarn::util::TimeValue* out, std::size_t n, ZarnCallerResults* results);
+
+// Runs the scalings (*, / and the ratio) over count elements, writing
+// out[0] to out[count - 1].
+void zarnScalingOperatorCaller(const zarn::util::TimeValue* a, const zarn::util::TimeValue* b,
+                               const std::int64_t* n, zarn::util::TimeValue* out,
+                               std::size_t count);
 
 // The no-call check's control: it calls zarnTimeValueSum().
 void zarnCallerThatCalls(ZarnTimeValue* a, const ZarnTimeValue* b);

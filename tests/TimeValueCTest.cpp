@@ -562,4 +562,237 @@ TEST(TimeValueGetBootTime, NormalAndNeverBehindTheMonotonicClock) {
   }
 }
 
+// The scalings. Each case gives the expected record, or none where the
+// function refuses, and each is checked against the exact model as well,
+// so that a table entry cannot drift from the definition.
+struct MultiplyCase {
+  ZarnTimeValue value;
+  std::int64_t factor;
+  bool fits;
+  ZarnTimeValue product;
+};
+
+TEST(TimeValueMultiply, Table) {
+  const MultiplyCase cases[] = {
+      {tv(0, 250000), 3, true, tv(0, 750000)},
+      {tv(1, 500000), -3, true, tv(-4, -500000)},
+      {tv(-1, -500000), -2, true, tv(3, 0)},
+      {tv(0, 0), kMin64, true, tv(0, 0)},
+      {tv(kMax64, 999999), 0, true, tv(0, 0)},
+      {tv(kMax64, 999999), 1, true, tv(kMax64, 999999)},
+      {tv(kMax64, 999999), -1, true, tv(-kMax64, -999999)},
+      {tv(kMin64, -999999), 1, true, tv(kMin64, -999999)},
+      {tv(kMin64, 0), -1, false, {}},
+      {tv(kMax64, 0), 2, false, {}},
+      {tv(kMax64 / 2, 500000), 2, true, tv(kMax64, 0)},
+      {tv(kMax64 / 2, 500000), -2, true, tv(-kMax64, 0)},
+      {tv(0, 1), kMax64, true, tv(9223372036854, 775807)},
+      {tv(0, 1), kMin64, true, tv(-9223372036854, -775808)},
+      {tv(0, -1), kMin64, true, tv(9223372036854, 775808)},
+      {tv(1, 0), kMin64, true, tv(kMin64, 0)},
+      {tv(-1, 0), kMin64, false, {}},
+      {tv(0, 999999), kMax64, true, tv(9223362813482738952, 224193)},
+      {tv(1, 1), kMax64, false, {}},
+      // Beyond 2^64 microseconds, in the factor's millions and rest.
+      {tv(20000000000000, 999999), 400000, true, tv(8000000000000399999, 600000)},
+      {tv(-20000000000000, -999999), 400000, true, tv(-8000000000000399999, -600000)},
+      // Values that are not normal: their exact quantity counts.
+      {tv(1, -1), 1, true, tv(0, 999999)},
+      {tv(0, kMax32), 2, true, tv(4294, 967294)},
+      {tv(0, kMin32), -1, true, tv(2147, 483648)},
+      {tv(kMax64, kMax32), 1, false, {}},
+      {tv(kMax64, kMin32), 1, true, tv(kMax64 - 2148, 516352)},
+      {tv(kMin64, kMax32), 1, true, tv(kMin64 + 2148, -516353)},
+      {tv(kMin64, kMin32), 0, true, tv(0, 0)},
+  };
+  for (const auto& c : cases) {
+    ZarnTimeValue v = c.value;
+    const int status = zarnTimeValueMultiply(&v, c.factor);
+    ZarnTimeValue model{};
+    ASSERT_EQ(zarn_test::modelMultiply(c.value, c.factor, &model), c.fits)
+        << testing::PrintToString(c.value) << " x " << c.factor;
+    if (c.fits) {
+      EXPECT_EQ(status, 0) << testing::PrintToString(c.value) << " x " << c.factor;
+      EXPECT_EQ(v, c.product) << testing::PrintToString(c.value) << " x " << c.factor;
+      EXPECT_EQ(model, c.product);
+    } else {
+      EXPECT_EQ(status, 1) << testing::PrintToString(c.value) << " x " << c.factor;
+      EXPECT_EQ(v, c.value) << "a refusal leaves the value as it was";
+    }
+  }
+  EXPECT_EQ(zarnTimeValueMultiply(nullptr, 2), 1);
+}
+
+struct DivideCase {
+  ZarnTimeValue value;
+  std::int64_t divisor;
+  bool fits;
+  ZarnTimeValue quotient;
+};
+
+TEST(TimeValueDivide, Table) {
+  const DivideCase cases[] = {
+      {tv(1, 0), 3, true, tv(0, 333333)},
+      {tv(-1, 0), 3, true, tv(0, -333333)},
+      {tv(1, 0), -3, true, tv(0, -333333)},
+      {tv(0, 1), 2, true, tv(0, 0)},
+      {tv(0, -1), 2, true, tv(0, 0)},
+      {tv(0, 0), -7, true, tv(0, 0)},
+      {tv(5, 0), 0, false, {}},
+      {tv(0, 0), 0, false, {}},
+      {tv(kMin64, 0), -1, false, {}},
+      {tv(kMin64, 0), 1, true, tv(kMin64, 0)},
+      {tv(kMin64, -999999), -1, false, {}},
+      {tv(kMax64, 999999), -1, true, tv(-kMax64, -999999)},
+      {tv(kMin64, 0), 2, true, tv(kMin64 / 2, 0)},
+      {tv(kMin64, 0), kMin64, true, tv(1, 0)},
+      {tv(kMax64, 999999), kMin64, true, tv(0, -999999)},
+      {tv(kMin64, -999999), kMin64, true, tv(1, 0)},
+      {tv(kMax64, 999999), kMax64, true, tv(1, 0)},
+      {tv(kMax64, 999999), 2, true, tv(4611686018427387903, 999999)},
+      {tv(kMax64, 999999), 1000000, true, tv(9223372036854, 775807)},
+      // A rest of the seconds beyond 2^64 microseconds: the long path.
+      {tv(kMax64, 999999), kMax64 - 1, true, tv(1, 0)},
+      {tv(kMax64 - 1, 0), kMax64, true, tv(0, 999999)},
+      {tv(kMax64, 999999), 3000000000000000000, true, tv(3, 74457)},
+      // Values that are not normal.
+      {tv(0, kMax32), 1, true, tv(2147, 483647)},
+      {tv(kMax64, kMax32), 1, false, {}},
+      {tv(kMax64, kMax32), 2, true, tv(4611686018427388977, 241823)},
+      {tv(kMin64, kMin32), -2, true, tv(4611686018427388977, 741824)},
+      {tv(2, -2500000), 1, true, tv(0, -500000)},
+  };
+  for (const auto& c : cases) {
+    ZarnTimeValue v = c.value;
+    const int status = zarnTimeValueDivide(&v, c.divisor);
+    ZarnTimeValue model{};
+    ASSERT_EQ(zarn_test::modelDivide(c.value, c.divisor, &model), c.fits)
+        << testing::PrintToString(c.value) << " / " << c.divisor;
+    if (c.fits) {
+      EXPECT_EQ(status, 0) << testing::PrintToString(c.value) << " / " << c.divisor;
+      EXPECT_EQ(v, c.quotient) << testing::PrintToString(c.value) << " / " << c.divisor;
+      EXPECT_EQ(model, c.quotient);
+    } else {
+      EXPECT_EQ(status, 1) << testing::PrintToString(c.value) << " / " << c.divisor;
+      EXPECT_EQ(v, c.value) << "a refusal leaves the value as it was";
+    }
+  }
+  EXPECT_EQ(zarnTimeValueDivide(nullptr, 2), 1);
+}
+
+struct RatioCase {
+  ZarnTimeValue a;
+  ZarnTimeValue b;
+  bool fits;
+  std::int64_t quotient;
+};
+
+TEST(TimeValueRatio, Table) {
+  const RatioCase cases[] = {
+      {tv(1, 0), tv(0, 300000), true, 3},
+      {tv(-1, 0), tv(0, 300000), true, -3},
+      {tv(-1, 0), tv(0, -300000), true, 3},
+      {tv(0, 299999), tv(0, 300000), true, 0},
+      {tv(0, -299999), tv(0, 300000), true, 0},
+      {tv(0, 0), tv(0, -1), true, 0},
+      {tv(1, 0), tv(0, 0), false, 0},
+      {tv(0, 0), tv(0, 0), false, 0},
+      {tv(1, -1000000), tv(0, 0), false, 0},
+      {tv(kMax64, 999999), tv(0, 1), false, 0},
+      {tv(9223372036854, 775807), tv(0, 1), true, kMax64},
+      {tv(9223372036854, 775808), tv(0, 1), false, 0},
+      {tv(-9223372036854, -775808), tv(0, 1), true, kMin64},
+      {tv(9223372036854, 775808), tv(0, -1), true, kMin64},
+      {tv(-9223372036854, -775808), tv(0, -1), false, 0},
+      {tv(kMax64, 999999), tv(kMax64, 999999), true, 1},
+      {tv(kMax64, 999999), tv(kMin64, -999999), true, 0},
+      {tv(kMin64, -999999), tv(kMax64, 999999), true, -1},
+      {tv(kMin64, 0), tv(kMin64, -999999), true, 0},
+      // Beyond 2^64 microseconds, both ways: the long path.
+      {tv(kMax64, 999999), tv(1, 0), true, kMax64},
+      {tv(kMin64, 0), tv(1, 0), true, kMin64},
+      {tv(kMin64, -1), tv(-1, 0), false, 0},
+      {tv(kMax64, 999999), tv(0, 2), false, 0},
+      {tv(kMax64, 999999), tv(20000000000000, 0), true, 461168},
+      {tv(kMax64, 999999), tv(4611686018427387904, 0), true, 1},
+      // Values that are not normal.
+      {tv(1, -1), tv(0, 999999), true, 1},
+      {tv(0, kMax32), tv(0, kMin32), true, 0},
+      {tv(kMin64, kMin32), tv(0, kMin32), true, 4294967296000001},
+  };
+  for (const auto& c : cases) {
+    std::int64_t q = 7;
+    const int status = zarnTimeValueRatio(&q, &c.a, &c.b);
+    std::int64_t model = 0;
+    ASSERT_EQ(zarn_test::modelRatio(c.a, c.b, &model), c.fits)
+        << testing::PrintToString(c.a) << " / " << testing::PrintToString(c.b);
+    if (c.fits) {
+      EXPECT_EQ(status, 0) << testing::PrintToString(c.a) << " / " << testing::PrintToString(c.b);
+      EXPECT_EQ(q, c.quotient) << testing::PrintToString(c.a) << " / "
+                               << testing::PrintToString(c.b);
+      EXPECT_EQ(model, c.quotient);
+    } else {
+      EXPECT_EQ(status, 1) << testing::PrintToString(c.a) << " / " << testing::PrintToString(c.b);
+      EXPECT_EQ(q, 7) << "a refusal writes nothing";
+    }
+  }
+  const ZarnTimeValue one = tv(1, 0);
+  std::int64_t q = 7;
+  EXPECT_EQ(zarnTimeValueRatio(nullptr, &one, &one), 1);
+  EXPECT_EQ(zarnTimeValueRatio(&q, nullptr, &one), 1);
+  EXPECT_EQ(zarnTimeValueRatio(&q, &one, nullptr), 1);
+  EXPECT_EQ(q, 7);
+}
+
+// Factors and divisors biased toward the edges, with values small and
+// large: the three functions against the model, refusals included.
+std::int64_t edgeBiasedFactor(std::mt19937_64& rng) {
+  static const std::int64_t edges[] = {
+      0,          1,          -1,      2,        -2,    3,      kMax64, kMin64,
+      kMax64 - 1, kMin64 + 1, 1000000, -1000000, k2p32, -k2p32, 999999, 18446744073709};
+  switch (rng() % 4) {
+    case 0:
+      return edges[rng() % (sizeof edges / sizeof edges[0])];
+    case 1:
+      return static_cast<std::int64_t>(rng() % 20001) - 10000;
+    case 2:
+      return static_cast<std::int64_t>(rng()) >> (rng() % 64);
+    default:
+      return static_cast<std::int64_t>(rng());
+  }
+}
+
+TEST(TimeValueScaling, AgreesWithTheModelOnEdgeBiasedValues) {
+  EdgeBiasedValues gen(0x5ca1e);
+  std::mt19937_64 rng(0xfac7);
+  for (int i = 0; i < 40000; ++i) {
+    ZarnTimeValue a = gen.value();
+    // Small values too, where the common fast paths lie.
+    if (i % 3 == 0) a.seconds >>= (rng() % 64);
+    const std::int64_t f = edgeBiasedFactor(rng);
+
+    ZarnTimeValue expected{};
+    ZarnTimeValue v = a;
+    bool fits = zarn_test::modelMultiply(a, f, &expected);
+    ASSERT_EQ(zarnTimeValueMultiply(&v, f), fits ? 0 : 1)
+        << testing::PrintToString(a) << " x " << f;
+    ASSERT_EQ(v, fits ? expected : a) << testing::PrintToString(a) << " x " << f;
+
+    v = a;
+    fits = zarn_test::modelDivide(a, f, &expected);
+    ASSERT_EQ(zarnTimeValueDivide(&v, f), fits ? 0 : 1) << testing::PrintToString(a) << " / " << f;
+    ASSERT_EQ(v, fits ? expected : a) << testing::PrintToString(a) << " / " << f;
+
+    ZarnTimeValue b = gen.value();
+    if (i % 2 == 0) b.seconds >>= (rng() % 64);
+    std::int64_t q = 7;
+    std::int64_t model = 0;
+    fits = zarn_test::modelRatio(a, b, &model);
+    ASSERT_EQ(zarnTimeValueRatio(&q, &a, &b), fits ? 0 : 1)
+        << testing::PrintToString(a) << " / " << testing::PrintToString(b);
+    ASSERT_EQ(q, fits ? model : 7)
+        << testing::PrintToString(a) << " / " << testing::PrintToString(b);
+  }
+}
+
 }  // namespace

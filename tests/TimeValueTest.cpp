@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TimeModel.h"
+
 #include <boost/optional/optional_io.hpp>
 #include <chrono>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -226,6 +229,199 @@ TEST(TimeValueClass, Text) {
   std::ostringstream out;
   out << TimeValue(12, 345678);
   EXPECT_EQ(out.str(), "12.345678");
+}
+
+// The scalings saturate where the C functions refuse: each case names the
+// result, and the random cases below hold every result to the exact model.
+struct ScaleCase {
+  TimeValue value;
+  std::int64_t n;
+  TimeValue product;
+  TimeValue quotient;
+};
+
+TEST(TimeValueScaling, ProductsAndQuotients) {
+  const TimeValue max = TimeValue::max();
+  const TimeValue min = TimeValue::min();
+  const TimeValue zero = TimeValue::zero();
+  const ScaleCase cases[] = {
+      {TimeValue(0, 250000), 3, TimeValue(0, 750000), TimeValue(0, 83333)},
+      {TimeValue(1, 0), -3, TimeValue(-3, 0), TimeValue(0, -333333)},
+      {TimeValue(-1, -500000), 2, TimeValue(-3, 0), TimeValue(0, -750000)},
+      {TimeValue(0, 1), 0, zero, max},
+      {TimeValue(0, -1), 0, zero, min},
+      {zero, 0, zero, zero},
+      {zero, kMin64, zero, zero},
+      {max, 1, max, max},
+      {max, -1, TimeValue(-kMax64, -999999), TimeValue(-kMax64, -999999)},
+      {max, 2, max, TimeValue(4611686018427387903, 999999)},
+      {max, -2, min, TimeValue(-4611686018427387903, -999999)},
+      {min, 1, min, min},
+      {min, -1, max, max},
+      {min, kMin64, max, TimeValue(1, 0)},
+      {TimeValue(kMin64, 0), -1, max, max},
+      {TimeValue(kMin64, 0), 1, TimeValue(kMin64, 0), TimeValue(kMin64, 0)},
+      {TimeValue(1, 0), kMin64, TimeValue(kMin64, 0), TimeValue(0, 0)},
+      {TimeValue(-1, 0), kMin64, max, TimeValue(0, 0)},
+      {TimeValue(0, 1), kMax64, TimeValue(9223372036854, 775807), zero},
+      {TimeValue(kMax64 / 2, 500000), 2, TimeValue(kMax64, 0),
+       TimeValue(2305843009213693951, 750000)},
+      {TimeValue(kMax64 / 2 + 1, 0), 2, max, TimeValue(2305843009213693952, 0)},
+      {TimeValue(kMax64 / 2 + 1, 0), -2, TimeValue(kMin64, 0), TimeValue(-2305843009213693952, 0)},
+      {TimeValue(kMax64 / 2 + 1, 1), -2, TimeValue(kMin64, -2), TimeValue(-2305843009213693952, 0)},
+      {TimeValue(kMin64 / 2, -500000), 2, min, TimeValue(-2305843009213693952, -250000)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.value * c.n, c.product) << c.value << " x " << c.n;
+    EXPECT_EQ(c.n * c.value, c.product) << c.n << " x " << c.value;
+    EXPECT_EQ(c.value / c.n, c.quotient) << c.value << " / " << c.n;
+    TimeValue t = c.value;
+    EXPECT_EQ(t *= c.n, c.product);
+    EXPECT_EQ(t, c.product);
+    t = c.value;
+    EXPECT_EQ(t /= c.n, c.quotient);
+    EXPECT_EQ(t, c.quotient);
+  }
+}
+
+struct RatioCase {
+  TimeValue a;
+  TimeValue b;
+  std::int64_t ratio;
+};
+
+TEST(TimeValueScaling, Ratios) {
+  const TimeValue max = TimeValue::max();
+  const TimeValue min = TimeValue::min();
+  const TimeValue zero = TimeValue::zero();
+  const TimeValue us(0, 1);
+  const RatioCase cases[] = {
+      {TimeValue(1, 0), TimeValue(0, 300000), 3},
+      {TimeValue(-1, 0), TimeValue(0, 300000), -3},
+      {TimeValue(0, 299999), TimeValue(0, -300000), 0},
+      {zero, us, 0},
+      {zero, zero, 0},
+      {us, zero, kMax64},
+      {-us, zero, kMin64},
+      {max, us, kMax64},
+      {max, -us, kMin64},
+      {min, us, kMin64},
+      {min, -us, kMax64},
+      {TimeValue(9223372036854, 775807), us, kMax64},
+      {TimeValue(-9223372036854, -775808), us, kMin64},
+      {TimeValue(9223372036854, 775808), -us, kMin64},
+      {TimeValue(-9223372036854, -775808), -us, kMax64},
+      {max, TimeValue(1, 0), kMax64},
+      {TimeValue(kMin64, 0), TimeValue(1, 0), kMin64},
+      {TimeValue(kMin64, 0), TimeValue(-1, 0), kMax64},
+      {max, max, 1},
+      {max, min, 0},
+      {min, max, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.a / c.b, c.ratio) << c.a << " / " << c.b;
+  }
+}
+
+// The saturated result of a scaling whose exact result is missing: the
+// limit of the exact result's sign, or zero.
+TimeValue limitOfSign(int sign) {
+  return sign > 0 ? TimeValue::max() : sign < 0 ? TimeValue::min() : TimeValue::zero();
+}
+
+TEST(TimeValueScaling, AgreeWithTheModelOnEdgeBiasedValues) {
+  std::mt19937_64 rng(0x7135);
+  const std::int64_t edges[] = {0, 1, -1, 2, -3, kMax64, kMin64, kMax64 - 1, kMin64 + 1, 1000000};
+  const auto pick = [&]() -> std::int64_t {
+    switch (rng() % 3) {
+      case 0:
+        return edges[rng() % (sizeof edges / sizeof edges[0])];
+      case 1:
+        return static_cast<std::int64_t>(rng()) >> (rng() % 64);
+      default:
+        return static_cast<std::int64_t>(rng() % 2001) - 1000;
+    }
+  };
+  const auto value = [&]() {
+    const auto micros =
+        static_cast<std::int32_t>(static_cast<std::int64_t>(rng() % 1999999) - 999999);
+    return rng() % 8 == 0 ? (rng() % 2 == 0 ? TimeValue::max() : TimeValue::min())
+                          : TimeValue(pick(), micros);
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const TimeValue a = value();
+    const TimeValue b = value();
+    const std::int64_t n = pick();
+    const ZarnTimeValue ca = a.toC();
+    const int sign = zarn_test::modelSign(ca) * (n > 0 ? 1 : n < 0 ? -1 : 0);
+
+    ZarnTimeValue exact{};
+    const TimeValue product = a * n;
+    if (zarn_test::modelMultiply(ca, n, &exact)) {
+      ASSERT_EQ(product, TimeValue(exact)) << a << " x " << n;
+    } else {
+      ASSERT_EQ(product, limitOfSign(sign)) << a << " x " << n;
+    }
+
+    const TimeValue quotient = a / n;
+    if (zarn_test::modelDivide(ca, n, &exact)) {
+      ASSERT_EQ(quotient, TimeValue(exact)) << a << " / " << n;
+    } else {
+      ASSERT_EQ(quotient, limitOfSign(n == 0 ? zarn_test::modelSign(ca) : sign)) << a << " / " << n;
+    }
+
+    std::int64_t count = 0;
+    const std::int64_t ratio = a / b;
+    if (zarn_test::modelRatio(ca, b.toC(), &count)) {
+      ASSERT_EQ(ratio, count) << a << " / " << b;
+    } else {
+      const int s =
+          zarn_test::modelSign(ca) * (b == TimeValue() ? 1 : zarn_test::modelSign(b.toC()));
+      ASSERT_EQ(ratio, s > 0 ? kMax64 : s < 0 ? kMin64 : 0) << a << " / " << b;
+    }
+  }
+}
+
+TEST(TimeValueScaling, AbsSaturatesWhereTheNegationDoesNotFit) {
+  EXPECT_EQ(abs(TimeValue(0, -500000)), TimeValue(0, 500000));
+  EXPECT_EQ(abs(TimeValue(-3, -1)), TimeValue(3, 1));
+  EXPECT_EQ(abs(TimeValue(3, 1)), TimeValue(3, 1));
+  EXPECT_EQ(zarn::util::abs(TimeValue::zero()), TimeValue::zero());
+  EXPECT_EQ(abs(TimeValue::max()), TimeValue::max());
+  EXPECT_EQ(abs(TimeValue(kMin64 + 1, -999999)), TimeValue(kMax64, 999999));
+  EXPECT_EQ(abs(TimeValue::min()), TimeValue::max());
+  EXPECT_EQ(abs(TimeValue(kMin64, 0)), TimeValue::max());
+  // Where unary minus wraps.
+  EXPECT_EQ(-TimeValue(kMin64, 0), TimeValue(kMin64, 0));
+}
+
+TEST(TimeValueScaling, Limits) {
+  EXPECT_EQ(TimeValue::max().toC().seconds, kMax64);
+  EXPECT_EQ(TimeValue::max().microseconds(), 999999);
+  EXPECT_EQ(TimeValue::min().seconds(), kMin64);
+  EXPECT_EQ(TimeValue::min().microseconds(), -999999);
+  EXPECT_EQ(TimeValue::zero(), TimeValue());
+  EXPECT_LT(TimeValue::min(), TimeValue(kMin64, 0));
+  EXPECT_GT(TimeValue::max(), TimeValue(kMax64, 999998));
+}
+
+TEST(TimeValueHash, EqualValuesHashEquallyAndNeighboursApart) {
+  static_assert(noexcept(std::hash<TimeValue>()(TimeValue())), "the hash is noexcept");
+  const std::hash<TimeValue> hash;
+  // One value from different fields.
+  EXPECT_EQ(hash(TimeValue(0, 1500000)), hash(TimeValue(1, 500000)));
+  EXPECT_EQ(hash(TimeValue(-2, 500000)), hash(TimeValue(0, -1500000)));
+  // Neighbours a microsecond or a second apart, and either side of zero,
+  // give distinct hashes.
+  std::unordered_set<std::size_t> hashes;
+  for (std::int64_t i = -500; i < 500; ++i) {
+    hashes.insert(hash(TimeValue(0, static_cast<std::int32_t>(i))));
+    hashes.insert(hash(TimeValue(i, 123456)));
+  }
+  EXPECT_EQ(hashes.size(), 2000u);
+  std::unordered_set<TimeValue> set = {TimeValue(1, 0), TimeValue(0, 1000000), TimeValue::max()};
+  EXPECT_EQ(set.size(), 2u);
+  EXPECT_EQ(set.count(TimeValue(0, 999999) + TimeValue(0, 1)), 1u);
 }
 
 }  // namespace

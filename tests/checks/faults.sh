@@ -110,6 +110,11 @@ else
   failures=$((failures + 1))
 fi
 expect "a tail call" "calls:" nocall zarnTailCall
+# ALLOW lets the named callees through, and no other.
+nocall_allowing() { cmake -DOBJDUMP="$OBJDUMP" -DOBJECT="$work/calls.o" -DFUNCTION="$1" -DCONTROL=zarnControl \
+  "-DALLOW=$2" -P "$here/CheckNoCall.cmake"; }
+expect "a tail call to an allowed callee" passes nocall_allowing zarnTailCall 'zarnOften|__udivdi3'
+expect "a call to a callee not allowed" "calls:" nocall_allowing zarnTailCall '__udivdi3|__aeabi_uldivmod'
 
 # No export of zarn::util::internal: a consumer that exports one is caught.
 cat >"$work/leak.cpp" <<'CPP'

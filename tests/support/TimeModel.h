@@ -81,6 +81,199 @@ class Int128 {
   std::array<std::uint32_t, 4> limbs_{};
 };
 
+// A sign and magnitude integer of 192 bits in six 32-bit limbs, for the
+// products and quotients of the scalings (a quantity of up to 2^84
+// microseconds times a factor of up to 2^63): schoolbook multiplication and
+// binary long division, exact on every target.
+class Big {
+ public:
+  static Big fromInt64(std::int64_t v) {
+    Big r;
+    r.negative_ = v < 0;
+    const std::uint64_t m =
+        v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    r.limbs_[0] = static_cast<std::uint32_t>(m);
+    r.limbs_[1] = static_cast<std::uint32_t>(m >> 32);
+    return r;
+  }
+
+  // The exact quantity seconds * 1e6 + micros, in microseconds.
+  static Big micros(std::int64_t seconds, std::int32_t micros) {
+    return fromInt64(seconds) * fromInt64(1000000) + fromInt64(micros);
+  }
+
+  bool isZero() const {
+    for (std::uint32_t l : limbs_) {
+      if (l != 0) return false;
+    }
+    return true;
+  }
+  bool negative() const { return negative_ && !isZero(); }
+
+  Big operator*(const Big& o) const {
+    Big r;
+    for (std::size_t i = 0; i < kLimbs; ++i) {
+      std::uint64_t carry = 0;
+      for (std::size_t j = 0; i + j < kLimbs; ++j) {
+        const std::uint64_t p = std::uint64_t{limbs_[i]} * o.limbs_[j] + r.limbs_[i + j] + carry;
+        r.limbs_[i + j] = static_cast<std::uint32_t>(p);
+        carry = p >> 32;
+      }
+    }
+    r.negative_ = negative_ != o.negative_;
+    return r;
+  }
+
+  Big operator+(const Big& o) const {
+    if (negative_ == o.negative_) {
+      Big r = addMagnitudes(*this, o);
+      r.negative_ = negative_;
+      return r;
+    }
+    const bool thisLarger = !lessMagnitude(*this, o);
+    Big r = thisLarger ? subtractMagnitudes(*this, o) : subtractMagnitudes(o, *this);
+    r.negative_ = thisLarger ? negative_ : o.negative_;
+    return r;
+  }
+
+  // The quotient truncated toward zero, and the remainder with the sign of
+  // the dividend; d must not be zero.
+  void divMod(const Big& d, Big* quotient, Big* remainder) const {
+    Big q;
+    Big rest;
+    if (d.fitsLimb()) {  // limb by limb, as by hand
+      std::uint64_t r = 0;
+      for (std::size_t i = kLimbs; i-- > 0;) {
+        const std::uint64_t cur = (r << 32) | limbs_[i];
+        q.limbs_[i] = static_cast<std::uint32_t>(cur / d.limbs_[0]);
+        r = cur % d.limbs_[0];
+      }
+      rest.limbs_[0] = static_cast<std::uint32_t>(r);
+      q.negative_ = negative_ != d.negative_;
+      rest.negative_ = negative_;
+      *quotient = q;
+      *remainder = rest;
+      return;
+    }
+    for (std::size_t bit = kLimbs * 32; bit-- > 0;) {
+      rest = shiftedLeftOne(rest);
+      rest.limbs_[0] |= (limbs_[bit / 32] >> (bit % 32)) & 1u;
+      if (!lessMagnitude(rest, d)) {
+        rest = subtractMagnitudes(rest, d);
+        q.limbs_[bit / 32] |= 1u << (bit % 32);
+      }
+    }
+    q.negative_ = negative_ != d.negative_;
+    rest.negative_ = negative_;
+    *quotient = q;
+    *remainder = rest;
+  }
+
+  // Whether the value lies within int64_t, and its value there.
+  bool fitsInt64() const {
+    for (std::size_t i = 2; i < kLimbs; ++i) {
+      if (limbs_[i] != 0) return false;
+    }
+    const std::uint64_t m = magnitude64();
+    return negative() ? m <= (std::uint64_t{1} << 63) : m < (std::uint64_t{1} << 63);
+  }
+  std::int64_t toInt64() const {
+    const std::uint64_t m = magnitude64();
+    return static_cast<std::int64_t>(negative() ? 0 - m : m);
+  }
+
+ private:
+  static constexpr std::size_t kLimbs = 6;
+
+  bool fitsLimb() const {
+    for (std::size_t i = 1; i < kLimbs; ++i) {
+      if (limbs_[i] != 0) return false;
+    }
+    return true;
+  }
+
+  std::uint64_t magnitude64() const { return (std::uint64_t{limbs_[1]} << 32) | limbs_[0]; }
+
+  static bool lessMagnitude(const Big& a, const Big& b) {
+    for (std::size_t i = kLimbs; i-- > 0;) {
+      if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i];
+    }
+    return false;
+  }
+  static Big addMagnitudes(const Big& a, const Big& b) {
+    Big r;
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < kLimbs; ++i) {
+      const std::uint64_t s = std::uint64_t{a.limbs_[i]} + b.limbs_[i] + carry;
+      r.limbs_[i] = static_cast<std::uint32_t>(s);
+      carry = s >> 32;
+    }
+    return r;
+  }
+  static Big subtractMagnitudes(const Big& a, const Big& b) {  // |a| >= |b|
+    Big r;
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < kLimbs; ++i) {
+      std::int64_t d = std::int64_t{a.limbs_[i]} - b.limbs_[i] - borrow;
+      borrow = d < 0 ? 1 : 0;
+      if (d < 0) d += std::int64_t{1} << 32;
+      r.limbs_[i] = static_cast<std::uint32_t>(d);
+    }
+    return r;
+  }
+  static Big shiftedLeftOne(const Big& a) {
+    Big r;
+    for (std::size_t i = kLimbs; i-- > 0;) {
+      r.limbs_[i] = (a.limbs_[i] << 1) | (i > 0 ? a.limbs_[i - 1] >> 31 : 0u);
+    }
+    return r;
+  }
+
+  std::array<std::uint32_t, kLimbs> limbs_{};
+  bool negative_ = false;
+};
+
+// The normal form of an exact quantity in microseconds, or false where its
+// whole seconds do not fit in int64_t.
+inline bool normalFormOfBig(const Big& micros, ZarnTimeValue* out) {
+  Big seconds;
+  Big rest;
+  micros.divMod(Big::fromInt64(1000000), &seconds, &rest);
+  if (!seconds.fitsInt64()) return false;
+  *out = ZarnTimeValue{seconds.toInt64(), static_cast<std::int32_t>(rest.toInt64())};
+  return true;
+}
+
+// The scalings as the interface defines them, on the exact quantity of any
+// fields: the product, the quotient truncated toward zero to whole
+// microseconds, and the ratio truncated toward zero. Each gives false where
+// the divisor is zero or the result does not fit.
+inline bool modelMultiply(const ZarnTimeValue& v, std::int64_t factor, ZarnTimeValue* out) {
+  return normalFormOfBig(Big::micros(v.seconds, v.microseconds) * Big::fromInt64(factor), out);
+}
+inline bool modelDivide(const ZarnTimeValue& v, std::int64_t divisor, ZarnTimeValue* out) {
+  if (divisor == 0) return false;
+  Big q;
+  Big rest;
+  Big::micros(v.seconds, v.microseconds).divMod(Big::fromInt64(divisor), &q, &rest);
+  return normalFormOfBig(q, out);
+}
+inline bool modelRatio(const ZarnTimeValue& a, const ZarnTimeValue& b, std::int64_t* out) {
+  const Big d = Big::micros(b.seconds, b.microseconds);
+  if (d.isZero()) return false;
+  Big q;
+  Big rest;
+  Big::micros(a.seconds, a.microseconds).divMod(d, &q, &rest);
+  if (!q.fitsInt64()) return false;
+  *out = q.toInt64();
+  return true;
+}
+// The sign of a quantity: -1, 0 or 1.
+inline int modelSign(const ZarnTimeValue& v) {
+  const Big m = Big::micros(v.seconds, v.microseconds);
+  return m.isZero() ? 0 : m.negative() ? -1 : 1;
+}
+
 inline std::int64_t wrapAdd64(std::int64_t a, std::int64_t b) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
 }

@@ -1,7 +1,8 @@
 /**
  * @file TimeValue.h
  * @brief A C++ value class over the time values of TimeValueC.h, with
- *        operators, `std::chrono` conversions and the text forms.
+ *        operators, scalings, limits, a hash, `std::chrono` conversions and
+ *        the text forms.
  *
  * Header-only: it adds no name to the library's interface, and its
  * arithmetic and comparisons are inline: the C functions' algorithm
@@ -14,11 +15,14 @@
 #include <zarn/util/TimeValueC.h>
 #include <zarn/util/internal/ChronoConversion.h>
 #include <zarn/util/internal/TimeArithmetic.h>
+#include <zarn/util/internal/TimeScaling.h>
 
 #include <array>
 #include <boost/optional.hpp>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <ratio>
@@ -33,9 +37,23 @@ namespace util {
  * microseconds, always in the normal form of TimeValueC.h: -1.5 s is
  * {-1, -500000}. It has exactly the size and layout of ::ZarnTimeValue.
  *
- * Arithmetic wraps as the C functions do (modulo 2^64 s, in normal form);
- * nothing here throws but the text conversions' allocation of a string.
+ * `+` and `-` wrap as zarnTimeValueSum() and zarnTimeValueDifference() do
+ * (modulo 2^64 s, in normal form): the same results as the C functions, at
+ * the cost of the C functions, with no range test in the arithmetic that
+ * callers do most. The scalings by a whole number (`*`, `/`) and the ratio
+ * of two values saturate instead, at max() and min() (INT64_MAX and
+ * INT64_MIN for the ratio), as Abseil's infinite durations do where
+ * std::chrono leaves overflow undefined: a period scaled past the range
+ * stays the farthest time in its direction instead of wrapping to a time of
+ * the other sign, so `start + period * n` never lands in the past. Nothing
+ * here throws but the text conversions' allocation of a string.
  * Comparisons order by time.
+ *
+ * From C++14 on (with gcc 9 or clang 9 and later) the constructors, the
+ * accessors, the arithmetic, the comparisons, the limits and abs() are
+ * `constexpr`: `constexpr TimeValue kPeriod(0, 250000);` is a constant, and
+ * `kPeriod * 3` one too. Under C++11 the default constructor, the
+ * accessors, toC(), the limits and the comparisons are.
  *
  * Example:
  * @code
@@ -49,7 +67,7 @@ namespace util {
 class TimeValue {
  public:
   /** Zero: {0, 0}. */
-  TimeValue() noexcept : value_() {}
+  constexpr TimeValue() noexcept : value_() {}
   /**
    * The normal form of @p seconds + @p microseconds / 1000000, wrapping as
    * the C functions do where the carry passes INT64_MAX: {INT64_MAX,
@@ -60,18 +78,29 @@ class TimeValue {
    * remainder then takes the sign of those seconds, so {INT64_MAX, 500000}
    * stays as it is and {INT64_MAX, 1500000} gives {INT64_MIN + 1, -500000}.
    */
-  TimeValue(std::int64_t seconds, std::int32_t microseconds) noexcept
-      : value_(internal::normalForm(seconds, microseconds)) {}
+  ZARN_UTIL_CONSTEXPR14 TimeValue(std::int64_t seconds, std::int32_t microseconds) noexcept
+      : value_(internal::toNormalForm(seconds, microseconds)) {}
   /** The normal form of @p value. */
-  explicit TimeValue(const ZarnTimeValue& value) noexcept
+  ZARN_UTIL_CONSTEXPR14 explicit TimeValue(const ZarnTimeValue& value) noexcept
       : TimeValue(value.seconds, value.microseconds) {}
 
   /** Whole seconds, with the sign of the quantity. */
-  std::int64_t seconds() const noexcept { return value_.seconds; }
+  constexpr std::int64_t seconds() const noexcept { return value_.seconds; }
   /** The part below one second, in (-1000000, 1000000), with the sign of the quantity. */
-  std::int32_t microseconds() const noexcept { return value_.microseconds; }
+  constexpr std::int32_t microseconds() const noexcept { return value_.microseconds; }
   /** The same value as a C record. */
-  ZarnTimeValue toC() const noexcept { return value_; }
+  constexpr ZarnTimeValue toC() const noexcept { return value_; }
+
+  /** The largest value, {INT64_MAX, 999999}: where a scaling saturates above. @since 1.5 */
+  static constexpr TimeValue max() noexcept {
+    return TimeValue(ZarnTimeValue{std::numeric_limits<std::int64_t>::max(), 999999}, Normal());
+  }
+  /** The smallest value, {INT64_MIN, -999999}: where a scaling saturates below. @since 1.5 */
+  static constexpr TimeValue min() noexcept {
+    return TimeValue(ZarnTimeValue{std::numeric_limits<std::int64_t>::min(), -999999}, Normal());
+  }
+  /** Zero, {0, 0}, as TimeValue() is. @since 1.5 */
+  static constexpr TimeValue zero() noexcept { return TimeValue(); }
 
   /** The wall clock (zarnTimeValueGetNow()): for stamps. */
   static TimeValue now() noexcept {
@@ -93,63 +122,170 @@ class TimeValue {
     return t;
   }
 
-  /** Adds @p other, as zarnTimeValueSum(). */
-  ZARN_UTIL_INTERNAL_ALWAYS_INLINE TimeValue& operator+=(const TimeValue& other) noexcept {
+  // + and - (and unary -) wrap, as zarnTimeValueSum() and
+  // zarnTimeValueDifference() do: the same results as the C functions, and
+  // no test of a range in the arithmetic that a caller does most. At run
+  // time they take this target's inline path; a constant evaluation takes
+  // the reference algorithm, which gives the same fields.
+
+  /** Adds @p other, as zarnTimeValueSum(): wraps. */
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 TimeValue& operator+=(
+      const TimeValue& other) noexcept {
+    if (ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED()) {
+      value_ = internal::sumByReference(value_, other.value_);
+      return *this;
+    }
     internal::sumInto<true>(&value_, value_, other.value_);
     return *this;
   }
-  /** Subtracts @p other, as zarnTimeValueDifference(). */
-  ZARN_UTIL_INTERNAL_ALWAYS_INLINE TimeValue& operator-=(const TimeValue& other) noexcept {
+  /** Subtracts @p other, as zarnTimeValueDifference(): wraps. */
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 TimeValue& operator-=(
+      const TimeValue& other) noexcept {
+    if (ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED()) {
+      value_ = internal::differenceByReference(value_, other.value_);
+      return *this;
+    }
     internal::differenceInto<true>(&value_, value_, other.value_);
     return *this;
   }
-  /** The sum, as zarnTimeValueSum(). */
-  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend TimeValue operator+(const TimeValue& a,
-                                                              const TimeValue& b) noexcept {
-    ZarnTimeValue v;  // written whole by sumInto
-    internal::sumInto<true>(&v, a.value_, b.value_);
-    return TimeValue(v, Normal());
+  /** The sum, as zarnTimeValueSum(): wraps modulo 2^64 s. */
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend ZARN_UTIL_CONSTEXPR14 TimeValue
+  operator+(const TimeValue& a, const TimeValue& b) noexcept {
+    if (ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED()) {
+      return TimeValue(internal::sumByReference(a.value_, b.value_), Normal());
+    }
+    return TimeValue(sumAtRunTime(a.value_, b.value_), Normal());
   }
-  /** The difference, as zarnTimeValueDifference(). */
-  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend TimeValue operator-(const TimeValue& a,
-                                                              const TimeValue& b) noexcept {
-    ZarnTimeValue v;  // written whole by differenceInto
-    internal::differenceInto<true>(&v, a.value_, b.value_);
-    return TimeValue(v, Normal());
+  /** The difference, as zarnTimeValueDifference(): wraps modulo 2^64 s. */
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend ZARN_UTIL_CONSTEXPR14 TimeValue
+  operator-(const TimeValue& a, const TimeValue& b) noexcept {
+    if (ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED()) {
+      return TimeValue(internal::differenceByReference(a.value_, b.value_), Normal());
+    }
+    return TimeValue(differenceAtRunTime(a.value_, b.value_), Normal());
   }
-  /** Zero minus @p a; the negation of {INT64_MIN, 0} wraps to itself. */
-  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend TimeValue operator-(const TimeValue& a) noexcept {
+  /** Zero minus @p a; the negation of {INT64_MIN, 0} wraps to itself (abs() saturates). */
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend ZARN_UTIL_CONSTEXPR14 TimeValue
+  operator-(const TimeValue& a) noexcept {
     return TimeValue() - a;
   }
 
+  // The scalings saturate instead: to max() or min() by the sign of the
+  // exact result, where it does not fit or the divisor is zero, as Abseil's
+  // infinite durations do (std::chrono leaves such overflow undefined). A
+  // period scaled past the range stays the farthest time, in the right
+  // direction, rather than wrapping to one of the other sign: a timeout
+  // computed as `period * n` never becomes one in the past. The C functions
+  // zarnTimeValueMultiply(), zarnTimeValueDivide() and zarnTimeValueRatio()
+  // refuse the same cases instead. All are exact where the result fits,
+  // call no function of the library, and never throw.
+
+  /**
+   * The exact product, normalised: `TimeValue(0, 250000) * 3` is {0, 750000}.
+   * Saturates to max() or min() by the sign of the exact product where its
+   * whole seconds do not fit. @since 1.5
+   */
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend ZARN_UTIL_CONSTEXPR14 TimeValue
+  operator*(const TimeValue& a, std::int64_t factor) noexcept {
+    ZarnTimeValue v{};
+    if (internal::shortProduct(a.value_, factor, &v)) return TimeValue(v, Normal());
+    return saturated(internal::product(internal::magnitudeOfNormal(a.value_), factor));
+  }
+  /** The exact product, as `a * factor`. @since 1.5 */
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend ZARN_UTIL_CONSTEXPR14 TimeValue
+  operator*(std::int64_t factor, const TimeValue& a) noexcept {
+    return a * factor;
+  }
+  /**
+   * The quotient, truncated toward zero to a whole microsecond, normalised:
+   * `TimeValue(1, 0) / 3` is {0, 333333}, `TimeValue(-1, 0) / 3` is
+   * {0, -333333}. Saturates where it does not fit ({INT64_MIN, 0} / -1 gives
+   * max()); `x / 0` gives max() for @p a above zero, min() below, and zero
+   * for zero. @since 1.5
+   */
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend ZARN_UTIL_CONSTEXPR14 TimeValue
+  operator/(const TimeValue& a, std::int64_t divisor) noexcept {
+    ZarnTimeValue v{};
+    if (internal::shortQuotient(a.value_, divisor, &v)) return TimeValue(v, Normal());
+    const internal::Magnitude m = internal::magnitudeOfNormal(a.value_);
+    if (divisor == 0) return beyond(m, internal::isZero(m));
+    return saturated(internal::quotient(m, divisor));
+  }
+  /**
+   * How many whole @p b fit in @p a, truncated toward zero:
+   * `TimeValue(1, 0) / TimeValue(0, 300000)` is 3, and -3 for `-a`.
+   * Saturates to INT64_MAX or INT64_MIN by the sign of the exact quotient
+   * where it does not fit (max() / TimeValue(0, 1)); `x / zero()` by the sign
+   * of @p a, and 0 for `zero() / zero()`. @since 1.5
+   */
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend ZARN_UTIL_CONSTEXPR14 std::int64_t operator/(
+      const TimeValue& a, const TimeValue& b) noexcept {
+    std::int64_t count = 0;
+    if (internal::shortRatio(a.value_, b.value_, &count)) return count;
+    const internal::Magnitude ma = internal::magnitudeOfNormal(a.value_);
+    const internal::Magnitude mb = internal::magnitudeOfNormal(b.value_);
+    if (internal::isZero(mb)) {
+      return internal::isZero(ma) ? 0
+             : ma.negative        ? std::numeric_limits<std::int64_t>::min()
+                                  : std::numeric_limits<std::int64_t>::max();
+    }
+    const internal::Ratio r = internal::ratio(ma, mb);
+    if (r.fits) return internal::signedCount(r);
+    return r.negative ? std::numeric_limits<std::int64_t>::min()
+                      : std::numeric_limits<std::int64_t>::max();
+  }
+  /** Multiplies by @p factor, as `*this * factor`: saturates. @since 1.5 */
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 TimeValue& operator*=(
+      std::int64_t factor) noexcept {
+    *this = *this * factor;
+    return *this;
+  }
+  /** Divides by @p divisor, as `*this / divisor`: saturates. @since 1.5 */
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 TimeValue& operator/=(
+      std::int64_t divisor) noexcept {
+    *this = *this / divisor;
+    return *this;
+  }
+  // A floating factor or divisor would be truncated to a whole number
+  // without a word: refused. Scale a std::chrono duration for that.
+  template <class F>
+  friend typename std::enable_if<std::is_floating_point<F>::value, TimeValue>::type operator*(
+      const TimeValue&, F) = delete;
+  template <class F>
+  friend typename std::enable_if<std::is_floating_point<F>::value, TimeValue>::type operator*(
+      F, const TimeValue&) = delete;
+  template <class F>
+  friend typename std::enable_if<std::is_floating_point<F>::value, TimeValue>::type operator/(
+      const TimeValue&, F) = delete;
+
   /** Equal fields, which for normal forms is equal time. */
-  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend bool operator==(const TimeValue& a,
-                                                          const TimeValue& b) noexcept {
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend constexpr bool operator==(const TimeValue& a,
+                                                                    const TimeValue& b) noexcept {
     return internal::equal(a.value_, b.value_);
   }
   /** Not operator==. */
-  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend bool operator!=(const TimeValue& a,
-                                                          const TimeValue& b) noexcept {
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend constexpr bool operator!=(const TimeValue& a,
+                                                                    const TimeValue& b) noexcept {
     return !(a == b);
   }
   /** Earlier (or shorter). */
-  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend bool operator<(const TimeValue& a,
-                                                         const TimeValue& b) noexcept {
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend constexpr bool operator<(const TimeValue& a,
+                                                                   const TimeValue& b) noexcept {
     return internal::less(a.value_, b.value_);
   }
   /** Not later. */
-  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend bool operator<=(const TimeValue& a,
-                                                          const TimeValue& b) noexcept {
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend constexpr bool operator<=(const TimeValue& a,
+                                                                    const TimeValue& b) noexcept {
     return !(b < a);
   }
   /** Later (or longer). */
-  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend bool operator>(const TimeValue& a,
-                                                         const TimeValue& b) noexcept {
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend constexpr bool operator>(const TimeValue& a,
+                                                                   const TimeValue& b) noexcept {
     return b < a;
   }
   /** Not earlier. */
-  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend bool operator>=(const TimeValue& a,
-                                                          const TimeValue& b) noexcept {
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend constexpr bool operator>=(const TimeValue& a,
+                                                                    const TimeValue& b) noexcept {
     return !(a < b);
   }
 
@@ -258,7 +394,38 @@ class TimeValue {
 
   // A record already in normal form, taken as it is.
   struct Normal {};
-  TimeValue(const ZarnTimeValue& value, Normal) noexcept : value_(value) {}
+  constexpr TimeValue(const ZarnTimeValue& value, Normal) noexcept : value_(value) {}
+
+  // The run-time sum and difference of + and -: this target's inline
+  // arithmetic, which a constant evaluation cannot run (inline assembly on
+  // some targets), and a record left uninitialised until it writes it,
+  // which a constexpr function cannot hold before C++20. They return the
+  // record, not a TimeValue, which keeps the code of a 32-bit x86 caller
+  // exactly what it was without constexpr.
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE static ZarnTimeValue sumAtRunTime(
+      const ZarnTimeValue& a, const ZarnTimeValue& b) noexcept {
+    ZarnTimeValue v;  // written whole by sumInto
+    internal::sumInto<true>(&v, a, b);
+    return v;
+  }
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE static ZarnTimeValue differenceAtRunTime(
+      const ZarnTimeValue& a, const ZarnTimeValue& b) noexcept {
+    ZarnTimeValue v;  // written whole by differenceInto
+    internal::differenceInto<true>(&v, a, b);
+    return v;
+  }
+
+  // The value of a scaling's magnitude, or the limit of its sign.
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE static ZARN_UTIL_CONSTEXPR14 TimeValue
+  saturated(const internal::Scaled& s) noexcept {
+    return s.fits ? TimeValue(internal::recordOf(s.magnitude), Normal())
+                  : beyond(s.magnitude, false);
+  }
+  // max() or min() by the sign of @p m, or zero where @p zero.
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE static constexpr TimeValue beyond(const internal::Magnitude& m,
+                                                                     bool zero) noexcept {
+    return zero ? TimeValue() : m.negative ? min() : max();
+  }
 
   enum { kWholeSecondTicks, kFractionTicks, kFloatingTicks };
 
@@ -297,7 +464,40 @@ class TimeValue {
 
 static_assert(sizeof(TimeValue) == sizeof(ZarnTimeValue), "TimeValue is a ZarnTimeValue");
 
+/**
+ * The magnitude of @p t: `abs(TimeValue(0, -500000))` is {0, 500000}. Every
+ * value below zero but those of INT64_MIN seconds has its negation; those
+ * saturate to TimeValue::max() (the negation of TimeValue::min() and of
+ * {INT64_MIN, 0} does not fit), where unary `-` wraps. @since 1.5
+ */
+ZARN_UTIL_CONSTEXPR14 inline TimeValue abs(const TimeValue& t) noexcept {
+  return t.seconds() == std::numeric_limits<std::int64_t>::min() ? TimeValue::max()
+         : t < TimeValue()                                       ? TimeValue() - t
+                                                                 : t;
+}
+
 }  // namespace util
 }  // namespace zarn
+
+namespace std {
+/**
+ * Hashes of time values, for unordered containers: equal values (which have
+ * equal fields, in normal form) give equal hashes. The whole microseconds,
+ * modulo 2^64, are mixed so that values one microsecond or one second apart
+ * spread over every bit. @since 1.5
+ */
+template <>
+struct hash<zarn::util::TimeValue> {
+  /** The hash of @p t, from its whole microseconds. */
+  std::size_t operator()(const zarn::util::TimeValue& t) const noexcept {
+    std::uint64_t x = static_cast<std::uint64_t>(t.seconds()) * 1000000u +
+                      static_cast<std::uint64_t>(std::int64_t{t.microseconds()});
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9u;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebu;
+    x ^= x >> 31;
+    return static_cast<std::size_t>(x ^ (x >> 32));
+  }
+};
+}  // namespace std
 
 #endif  // ZARN_UTIL_TIMEVALUE_H

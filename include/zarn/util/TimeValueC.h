@@ -35,9 +35,11 @@
  * no failure and test no pointer: every argument must point to a valid
  * record that the caller owns for the length of the call, and passing a
  * null pointer is undefined. The text functions and
- * zarnTimeValueToNanoseconds() are the exception: they return a status, 0
- * for success and 1 for failure (a null pointer among them), and on failure
- * write nothing.
+ * zarnTimeValueToNanoseconds() are the exception, and so are the scalings
+ * zarnTimeValueMultiply(), zarnTimeValueDivide() and zarnTimeValueRatio(),
+ * which are exact and never wrap: they return a status, 0 for success and 1
+ * for failure (a null pointer among them, or a result that does not fit),
+ * and on failure write nothing.
  *
  * **Clocks.** zarnTimeValueGetNow() reads the wall clock: use it for time
  * stamps that other systems must understand. It jumps when the clock is set.
@@ -195,6 +197,35 @@ ZARN_UTIL_API void zarnNanosecondsToTimeValue(ZarnTimeValue* value, int64_t nano
  */
 ZARN_UTIL_API int zarnTimeValueToNanoseconds(int64_t* nanoseconds, const ZarnTimeValue* value);
 
+/**
+ * Multiplies @p value by @p factor exactly: stores the product of its
+ * quantity (normalised or not, as zarnTimeValueToNanoseconds() reads it) and
+ * @p factor, normalised, and returns 0: {0, 250000} x 3 gives {0, 750000},
+ * {1, 500000} x -3 gives {-4, -500000}. Returns 1 and leaves @p value as it
+ * was when @p value is null or the product's whole seconds do not fit in
+ * int64_t ({INT64_MAX, 0} x 2). Unlike zarnTimeValueSum(), nothing wraps.
+ * @since 1.5
+ */
+ZARN_UTIL_API int zarnTimeValueMultiply(ZarnTimeValue* value, int64_t factor);
+/**
+ * Divides @p value by @p divisor: stores the quotient of its quantity
+ * (normalised or not), truncated toward zero to a whole microsecond,
+ * normalised, and returns 0: {1, 0} / 3 gives {0, 333333}, {-1, 0} / 3 gives
+ * {0, -333333}. Returns 1 and leaves @p value as it was when @p value is
+ * null, @p divisor is 0, or the quotient does not fit ({INT64_MIN, 0} / -1).
+ * @since 1.5
+ */
+ZARN_UTIL_API int zarnTimeValueDivide(ZarnTimeValue* value, int64_t divisor);
+/**
+ * Writes to @p quotient how many whole @p b fit in @p a, the quotient of
+ * their quantities (normalised or not) truncated toward zero, and returns 0:
+ * {1, 0} / {0, 300000} gives 3, {-1, 0} / {0, 300000} gives -3. Returns 1
+ * and writes nothing when a pointer is null, @p b is zero, or the quotient
+ * does not fit in int64_t ({INT64_MAX, 999999} / {0, 1}).
+ * @since 1.5
+ */
+ZARN_UTIL_API int zarnTimeValueRatio(int64_t* quotient, const ZarnTimeValue* a,
+                                     const ZarnTimeValue* b);
 /* Declared here too: strict C99 without POSIX's feature macros has no
  * struct timespec in <time.h>, and the prototypes below must still name it. */
 struct timespec;

@@ -22,28 +22,48 @@
 
 #include <cstdint>
 
+// ZARN_UTIL_CONSTEXPR14 is constexpr from C++14 on, where the compiler can
+// tell a constant evaluation from a run (gcc 9 and clang 9 on):
+// ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED() is true in a constant evaluation,
+// which then takes the reference algorithm, and false at run time, where
+// the same code runs as without constexpr. Elsewhere both are nothing.
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_is_constant_evaluated)
+#define ZARN_UTIL_INTERNAL_HAS_CONSTANT_EVALUATED 1
+#endif
+#elif defined(__GNUC__) && __GNUC__ >= 9
+#define ZARN_UTIL_INTERNAL_HAS_CONSTANT_EVALUATED 1
+#endif
+#if __cplusplus >= 201402L && defined(ZARN_UTIL_INTERNAL_HAS_CONSTANT_EVALUATED)
+#define ZARN_UTIL_CONSTEXPR14 constexpr
+#define ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED() __builtin_is_constant_evaluated()
+#else
+#define ZARN_UTIL_CONSTEXPR14
+#define ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED() false
+#endif
+
 namespace zarn {
 namespace util {
 namespace internal ZARN_UTIL_HIDDEN {
 
 const std::int32_t kMicrosPerSecond = 1000000;
 
-inline std::int64_t wrapAdd64(std::int64_t a, std::int64_t b) {
+ZARN_UTIL_CONSTEXPR14 inline std::int64_t wrapAdd64(std::int64_t a, std::int64_t b) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
 }
-inline std::int64_t wrapSub64(std::int64_t a, std::int64_t b) {
+ZARN_UTIL_CONSTEXPR14 inline std::int64_t wrapSub64(std::int64_t a, std::int64_t b) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
 }
-inline std::int32_t wrapAdd32(std::int32_t a, std::int32_t b) {
+ZARN_UTIL_CONSTEXPR14 inline std::int32_t wrapAdd32(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
-inline std::int32_t wrapSub32(std::int32_t a, std::int32_t b) {
+ZARN_UTIL_CONSTEXPR14 inline std::int32_t wrapSub32(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
 // With |micros| < 1e6, gives the microseconds the sign of the seconds as
 // they stand, moving one second toward zero at most (which cannot overflow).
-inline void fixSigns(std::int64_t& seconds, std::int32_t& micros) {
+ZARN_UTIL_CONSTEXPR14 inline void fixSigns(std::int64_t& seconds, std::int32_t& micros) {
   if (seconds > 0) {
     if (micros < 0) {
       seconds -= 1;
@@ -58,7 +78,7 @@ inline void fixSigns(std::int64_t& seconds, std::int32_t& micros) {
 // The reference algorithm, for any fields. The quotient by a positive
 // constant cannot overflow, and the remainder lies strictly inside
 // (-1e6, 1e6) with the sign of the dividend.
-inline void normalizeAny(std::int64_t& seconds, std::int32_t& micros) {
+ZARN_UTIL_CONSTEXPR14 inline void normalizeAny(std::int64_t& seconds, std::int32_t& micros) {
   seconds = wrapAdd64(seconds, micros / kMicrosPerSecond);
   micros %= kMicrosPerSecond;
   fixSigns(seconds, micros);
@@ -231,11 +251,40 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizeInto(ZarnTimeValue* out, s
 }
 #undef ZARN_UTIL_INTERNAL_NORMALIZE
 
-// The normal form of any fields, as a value.
+// The normal form of any fields, as a value, by this target's path.
 inline ZarnTimeValue normalForm(std::int64_t seconds, std::int32_t micros) {
   ZarnTimeValue v;
   normalizeInto<false>(&v, seconds, micros);
   return v;
+}
+
+// The normal form of any fields by the reference algorithm, which a
+// constant evaluation can run; the same fields as every path gives.
+ZARN_UTIL_CONSTEXPR14 inline ZarnTimeValue normalFormByReference(std::int64_t seconds,
+                                                                 std::int32_t micros) {
+  normalizeAny(seconds, micros);
+  return ZarnTimeValue{seconds, micros};
+}
+
+// The normal form of any fields, as a value: normalForm() at run time.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline ZarnTimeValue toNormalForm(
+    std::int64_t seconds, std::int32_t micros) {
+  if (ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED()) return normalFormByReference(seconds, micros);
+  return normalForm(seconds, micros);
+}
+
+// a + b and a - b, field by field with wrapping, then normalised by the
+// reference algorithm: what sumInto() and differenceInto() store, for a
+// constant evaluation.
+ZARN_UTIL_CONSTEXPR14 inline ZarnTimeValue sumByReference(const ZarnTimeValue& a,
+                                                          const ZarnTimeValue& b) {
+  return normalFormByReference(wrapAdd64(a.seconds, b.seconds),
+                               wrapAdd32(a.microseconds, b.microseconds));
+}
+ZARN_UTIL_CONSTEXPR14 inline ZarnTimeValue differenceByReference(const ZarnTimeValue& a,
+                                                                 const ZarnTimeValue& b) {
+  return normalFormByReference(wrapSub64(a.seconds, b.seconds),
+                               wrapSub32(a.microseconds, b.microseconds));
 }
 
 // out = a + b and out = a - b, field by field with wrapping, then
@@ -261,19 +310,20 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void differenceInto(ZarnTimeValue* out,
                                  wrapSub32(a.microseconds, b.microseconds));
 }
 
-// Field order, seconds first, both signed.
-inline bool equal(const ZarnTimeValue& a, const ZarnTimeValue& b) {
+// Field order, seconds first, both signed; constexpr from C++11 on, in one
+// expression each.
+constexpr bool equal(const ZarnTimeValue& a, const ZarnTimeValue& b) {
   return (a.seconds == b.seconds) & (a.microseconds == b.microseconds);
 }
-inline bool less(const ZarnTimeValue& a, const ZarnTimeValue& b) {
+constexpr bool less(const ZarnTimeValue& a, const ZarnTimeValue& b) {
   // Values compared are mostly seconds apart: the microseconds rarely decide.
   // Said to the compiler, which then tests them only on that rare path.
 #if defined(__GNUC__)
-  if (__builtin_expect(a.seconds != b.seconds, 1)) return a.seconds < b.seconds;
+  return __builtin_expect(a.seconds != b.seconds, 1) ? a.seconds < b.seconds
+                                                     : a.microseconds < b.microseconds;
 #else
-  if (a.seconds != b.seconds) return a.seconds < b.seconds;
+  return a.seconds != b.seconds ? a.seconds < b.seconds : a.microseconds < b.microseconds;
 #endif
-  return a.microseconds < b.microseconds;
 }
 inline std::int32_t compare(const ZarnTimeValue& a, const ZarnTimeValue& b) {
   if (a.seconds != b.seconds) return a.seconds < b.seconds ? -1 : 1;

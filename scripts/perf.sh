@@ -426,20 +426,23 @@ EOF
 gain() {  # SPECIALISED PORTABLE -> the share saved, as a whole percentage
   awk -v a="$1" -v b="$2" 'BEGIN { if (a == "?" || b == "?" || b == 0) print "?"; else printf "%.0f", 100 * (1 - a / b) }'
 }
-paths_cell() {  # TARGET KEY...: the worst class of the keys given
-  local target=$1 key n p g worst="" wn wp
+paths_cell() {  # TARGET KEY...: the class of the keys given where it saves least, and most
+  local target=$1 key n p g worst="" best="" wn wp
   shift
   for key in "$@"; do
     n=$(count_of "$target" "$key")
     p=${portable[$target:$key]:-?}
     g=$(gain "$n" "$p")
     if [[ $g == "?" ]]; then
-      worst="?" wn=$n wp=$p
+      worst="?" best="?" wn=$n wp=$p
       break
     fi
     if [[ -z $worst ]] || ((g < worst)); then worst=$g wn=$n wp=$p; fi
+    if [[ -z $best ]] || ((g > best)); then best=$g; fi
   done
-  local cell="$wn / $wp ($worst %)"
+  local cell="$wn / $wp ($worst %"
+  (($# == 1)) || cell+=", at most $best %"
+  cell+=")"
   if [[ $worst == "?" ]] || ((worst < 15)); then
     cell+=" ✗"
   fi
@@ -450,7 +453,7 @@ paths_check() {  # LABEL TARGET KEY...: the goal, in the list of misses
   shift 2
   cell=$(paths_cell "$target" "$@")
   if [[ $cell == *✗ ]]; then
-    missed+=("the specialised path of $label on $target saves ${cell#* / }: against at least 15 % in its worst class")
+    missed+=("the specialised path of $label on $target, instructions against the portable path's in its worst class: ${cell% ✗}, against a saving of at least 15 %")
   fi
 }
 paths_time() {  # BENCH: the specialised path's time against the portable path's on x86-64
@@ -481,7 +484,7 @@ paths_table() {
 **What each specialised path buys.** Each target's specialised code against the portable path
 (the same build with \`-DZARN_UTIL_PORTABLE=ON\`): instructions per call, the specialised path's
 then the portable path's, in the class of the floor table where it saves least, and in brackets
-the share it saves there; on x86-64 also its time against the portable path's on 65 536 random
+the share it saves there and the most it saves in any class; on x86-64 also its time against the portable path's on 65 536 random
 normal operands, side by side in one program (\`bench/PathsBench.cpp\`: the library against the
 same sources built on the portable path, the operators by their inline code). A path that saves
 less than 15 % in its worst class has no place (✗). 32-bit x86 (\`standin-x86\`) is not counted.

@@ -6,8 +6,8 @@
 // this program: the target's sumInto/differenceInto for normal operands,
 // and normalizePortable on the same fields.
 //
-// The operands, 65 536 of each (more than a branch predictor learns):
-// normal values of seconds uniform in +-1e9 and microseconds uniform with
+// The operands are 65 536 of each kind (more than a branch predictor
+// learns): normal values of seconds uniform in +-1e9 and microseconds uniform with
 // their sign, and poses of unit quaternions. Each loop consumes every
 // result one call at a time, behind a compiler barrier (DoNotOptimize).
 #include <zarn/util/MatrixConventionsC.h>
@@ -48,7 +48,7 @@ struct Functions {
   int (*posef)(const ZarnPose3*, ZarnMatrixConventions, float*);
 };
 
-// The library's own functions, as this program links them.
+// kSpecialised holds the library's own functions, as this program links them.
 const Functions kSpecialised = {zarnTimeValueNormalize, zarnTimeValueSum,   zarnTimeValueDifference,
                                 zarnTimeValueCmp,       zarnPose3ToMatrixd, zarnPose3ToMatrixf};
 
@@ -153,8 +153,8 @@ void BM_Cmp(benchmark::State& state) {
   }
 }
 
-// The inline operators' code for normal operands, as TimeValue's + and -
-// inline it: the target's (range 1), or the portable normalisation of the
+// Runs the inline operators' code for normal operands, as TimeValue's + and
+// - inline it: the target's (range 1), or the portable normalisation of the
 // same fields (range 0).
 template <bool kSum>
 void BM_Operator(benchmark::State& state) {
@@ -200,7 +200,7 @@ void BM_Pose(benchmark::State& state) {
   }
 }
 
-// Range 1: the target's path; 0: the portable path.
+// Range 1 runs the target's path, 0 the portable path.
 BENCHMARK(BM_Normalize)->ArgName("specialised")->Arg(1)->Arg(0);
 BENCHMARK(BM_SumOrDifference<true>)->Name("BM_Sum")->ArgName("specialised")->Arg(1)->Arg(0);
 BENCHMARK(BM_SumOrDifference<false>)->Name("BM_Difference")->ArgName("specialised")->Arg(1)->Arg(0);

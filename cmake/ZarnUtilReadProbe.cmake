@@ -21,7 +21,7 @@ function(zarn_util_read_probe file nm)
       message(FATAL_ERROR " zarnUtil: cannot list the symbol probe's names with '${nm}': ${errors}")
     endif()
   endif()
-  # nm -P: one symbol a line, its name, its type, then its value and size.
+  # nm -P lists one symbol a line: its name, its type, then its value and size.
   string(REGEX MATCHALL "\n_ZN[A-Za-z0-9_]+ [TW]" defined "\n${listing}")
   set(strings "")
   foreach(entry IN LISTS defined)

@@ -13,8 +13,9 @@
 # Sets ZARN_UTIL_TIME_ASSEMBLY to the file used (relative to the project),
 # or to "" for the portable path.
 
-# The target's file, named by the C compiler's own predefined macros: the
-# same conditions under which the file holds its code.
+# Names the target's file from the C compiler's own predefined macros: the
+# conditions under which the file holds its code, and for x86-64 and AArch64
+# the LP64 ABI, which the files assume.
 function(zarn_util_time_assembly_file out)
   set(dir ${PROJECT_BINARY_DIR}/CMakeFiles/zarnUtilTimeAssembly)
   file(WRITE ${dir}/target.c
@@ -50,9 +51,9 @@ endfunction()
 # in its checks, into one). Sets RESULT to "" on success, else to why not.
 function(zarn_util_check_time_assembly file result)
   set(dir ${PROJECT_BINARY_DIR}/CMakeFiles/zarnUtilTimeAssembly)
-  # A C source to try_compile, which takes the language from the name; -x
-  # makes the compiler read it as assembly for the preprocessor, as the
-  # library's build does.
+  # Copies the file to a C source for try_compile, which takes the language
+  # from the name; -x makes the compiler read it as assembly for the
+  # preprocessor, as the library's build does.
   configure_file(${PROJECT_SOURCE_DIR}/${file} ${dir}/assembly.c COPYONLY)
   file(WRITE ${dir}/caller.cpp
        [=[

@@ -56,7 +56,7 @@ configure_build "$work/arm64" standin-arm64-v8a -DZARN_UTIL_BUILD_BENCHMARKS=AUT
 # Debian 12's valgrind reads DWARF 4, not clang 19's default 5; the code is the same.
 configure_build "$work/x86_64" standin-x86_64 -DZARN_UTIL_BUILD_BENCHMARKS=AUTO \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG"
-# The same three on the portable path, for what each specialised path buys.
+# Builds the same three on the portable path, for what each specialised path buys.
 log "building: the portable path of standin-armeabi-v7a, standin-arm64-v8a, standin-x86_64"
 configure_build "$work/armhf-portable" standin-armeabi-v7a -DZARN_UTIL_BUILD_BENCHMARKS=AUTO -DZARN_UTIL_PORTABLE=ON
 configure_build "$work/arm64-portable" standin-arm64-v8a -DZARN_UTIL_BUILD_BENCHMARKS=AUTO -DZARN_UTIL_PORTABLE=ON
@@ -463,7 +463,7 @@ paths_time() {  # BENCH: the specialised path's time against the portable path's
   printf '%s / %s (%s %%)' "$(fmt_time "$a")" "$(fmt_time "$b")" \
     "$(awk -v a="$a" -v b="$b" 'BEGIN { if (a == "nan" || b == "nan" || b == 0) print "?"; else printf "%.0f", 100 * (1 - a / b) }')"
 }
-# One row: LABEL, then for each target its path's name and the keys.
+# Prints one row: LABEL, then for each target its path's name and the keys.
 paths_row() {  # LABEL BENCH ARMV7-PATH AARCH64-PATH X86-64-PATH KEY...
   local label=$1 bench=$2 p7=$3 p8=$4 p64=$5 target name cells=""
   shift 5

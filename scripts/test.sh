@@ -176,7 +176,7 @@ fi
 if $needs_headers && [[ ! -e build/deps/headers/include/boost/version.hpp ]]; then
   echo "It downloads Debian's libboost1.81-dev and unpacks its headers into build/deps/headers/ (not installed)."
 fi
-# The architectures first: packages such as libboost-dev:armhf need them.
+# Adds the architectures first: packages such as libboost-dev:armhf need them.
 if ((${#new_arches[@]})); then
   ensure_architectures "${new_arches[@]}"
 fi
@@ -216,18 +216,18 @@ quiet() {
   fi
 }
 
-# The toolchain files that a configured build read: its CMAKE_TOOLCHAIN_FILE
-# and what that includes from beside it, one a line.
+# Prints the toolchain files that a configured build read, one a line: its
+# CMAKE_TOOLCHAIN_FILE and what that includes from beside it.
 toolchain_files() {  # FILE
   [[ -f $1 ]] || return 0
   printf '%s\n' "$1"
   local name
   while read -r name; do
     toolchain_files "$(dirname "$1")/$name"
-  done < <(sed -n 's|.*include(\${CMAKE_CURRENT_LIST_DIR}/\([^)]*\)).*|\1|p' "$1")
+  done < <(sed -n 's|.*include("\{0,1\}\${CMAKE_CURRENT_LIST_DIR}/\([^)"]*\)"\{0,1\}).*|\1|p' "$1")
 }
-# A hash of the toolchain files of build/PRESET, as they are now; empty for
-# a build with none, or none configured yet.
+# Prints a hash of the toolchain files of build/PRESET, as they are now;
+# nothing for a build with none, or none configured yet.
 toolchain_hash() {  # PRESET
   local cache=build/$1/CMakeCache.txt file
   [[ -f $cache ]] || return 0
@@ -347,8 +347,9 @@ user_build() {  # NAME ASSEMBLY CMAKE-ARGS...
   run_ctest "user-$name" "" --test-dir "$dir" --output-on-failure --no-tests=error
 }
 
-# What Debian's dpkg-buildflags gives a package build (less the file prefix
-# map), which gives the optimisation in the flags, not in a build type.
+# debian_flags holds what Debian's dpkg-buildflags gives a package build
+# (less the file prefix map): the optimisation in the flags, not in a build
+# type.
 debian_flags="-g -O2 -fstack-protector-strong -Wformat -Werror=format-security -D_GLIBCXX_ASSERTIONS"
 step_user-flags() {
   log "as distributions build: no build type, the optimisation in the flags (gcc and clang)"
@@ -358,14 +359,14 @@ step_user-flags() {
   CFLAGS=-O3 CXXFLAGS=-O3 user_build O3-gcc src/TimeValueCX86_64.S || return 1
   CFLAGS=-Os CXXFLAGS=-Os user_build Os-gcc src/TimeValueCX86_64.S
 }
-# 32-bit x86 from -m32 in the flags alone; Debian keeps i386's kernel
-# headers apart.
+# Builds for 32-bit x86 from -m32 in the flags alone; Debian keeps i386's
+# kernel headers apart.
 step_user-m32() {
   log "32-bit x86 from -m32 in CFLAGS, CXXFLAGS and LDFLAGS, no toolchain file (gcc)"
   local m32="-m32 -idirafter /usr/i686-linux-gnu/include"
   CFLAGS=$m32 CXXFLAGS=$m32 LDFLAGS=-m32 user_build m32 none -DZARN_UTIL_GTEST_FROM_SOURCE=ON
 }
-# Clang with the target named only in CMAKE_C_COMPILER_TARGET and
+# Builds with clang, the target named only in CMAKE_C_COMPILER_TARGET and
 # CMAKE_CXX_COMPILER_TARGET, as CMake's manual writes a toolchain file.
 step_user-clang-cross() {
   log "clang cross builds from toolchain files in the manual's style (C and C++ targets, sysroot, search rules), under qemu"
@@ -378,9 +379,9 @@ step_user-clang-cross() {
       -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator;-L;$PWD/build/sysroots/gnu-$arch" || return 1
   done
 }
-# Debian's gcc cross compilers, from the toolchain files of cmake/toolchains
-# with no preset: gcc's build of each ARM target's own code (Thumb-2 on
-# armhf, its default).
+# Builds with Debian's gcc cross compilers, from the toolchain files of
+# cmake/toolchains with no preset, so that gcc builds each ARM target's own
+# code (Thumb-2 on armhf, its default).
 step_user-gcc-cross() {
   log "gcc cross compilers from their toolchain files, no preset, under qemu"
   user_build gcc-armhf src/TimeValueCArm32.S --toolchain cmake/toolchains/arm-linux-gnueabihf.cmake || return 1

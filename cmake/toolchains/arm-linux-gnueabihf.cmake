@@ -9,10 +9,11 @@ set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-gnueabihf)
 
 # Debian installs the target's C and C++ runtime here.
 set(ZARN_UTIL_SYSROOT /usr/arm-linux-gnueabihf)
-# The loader looks in the runtime's own folder first: where the host also has
+# The loader looks in the runtime's own folder first. Where the host also has
 # the target's C library installed (dpkg's multiarch, for a cross build of a
-# package), the host's ld.so.cache would otherwise hand this runtime's
-# loader that other build of the C library, and threads crash or hang.
+# package), the loader's default path (/lib/arm-linux-gnueabihf) falls through
+# qemu's -L to that other build of the C library, and threads crash or hang;
+# LD_LIBRARY_PATH=/lib, which qemu maps into this folder, comes before it.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm;-L;${ZARN_UTIL_SYSROOT};-E;LD_LIBRARY_PATH=/lib)
 
 # Header-only dependencies (Boost, Eigen) come from the host's /usr/include.

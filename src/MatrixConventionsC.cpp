@@ -76,6 +76,25 @@ namespace {
 #include "MatrixConventionsVfp.h"
 namespace {
 
+#endif
+
+#if ZARN_UTIL_POSE_SSE2 || ZARN_UTIL_POSE_VFP
+
+// Converts a pose by the SSE2 or VFP code, whose writeRowMajor and
+// writeColumnMajor each write the whole matrix in one order.
+template <typename T>
+int poseToMatrix(const ZarnPose3* pose, ZarnMatrixConventions conventions, T* out) {
+  if (pose == nullptr || out == nullptr) {
+    return 1;
+  }
+  if (isRowMajor(conventions)) {
+    writeRowMajor(pose, out);
+  } else {
+    writeColumnMajor(pose, out);
+  }
+  return 0;
+}
+
 #elif ZARN_UTIL_POSE_NEON64
 
 }  // namespace

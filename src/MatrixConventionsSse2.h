@@ -168,19 +168,6 @@ inline void writeColumnMajor(const ZarnPose3* pose, float* out) {
 #undef ZARN_UTIL_POSE_ROW_PAIRS
 #undef ZARN_UTIL_POSE_ROTATION
 
-template <typename T>
-int poseToMatrix(const ZarnPose3* pose, ZarnMatrixConventions conventions, T* out) {
-  if (pose == nullptr || out == nullptr) {
-    return 1;
-  }
-  if (isRowMajor(conventions)) {
-    writeRowMajor(pose, out);
-  } else {
-    writeColumnMajor(pose, out);
-  }
-  return 0;
-}
-
 }  // namespace
 
 #endif  // ZARN_UTIL_MATRIXCONVENTIONSSSE2_H

@@ -170,19 +170,6 @@ inline void writeRowMajor(const ZarnPose3* pose, float* out) {
 #undef ZARN_UTIL_POSE_ROTATION_IN_D23_TO_D31
 #undef ZARN_UTIL_POSE_CLOBBERS
 
-template <typename T>
-int poseToMatrix(const ZarnPose3* pose, ZarnMatrixConventions conventions, T* out) {
-  if (pose == nullptr || out == nullptr) {
-    return 1;
-  }
-  if (isRowMajor(conventions)) {
-    writeRowMajor(pose, out);
-  } else {
-    writeColumnMajor(pose, out);
-  }
-  return 0;
-}
-
 }  // namespace
 
 #endif  // ZARN_UTIL_MATRIXCONVENTIONSVFP_H

@@ -14,6 +14,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,6 +70,77 @@ TEST(TimeValueClass, ArithmeticAndComparisonExamples) {
   EXPECT_FALSE(a == b);
   EXPECT_LT(TimeValue(0, -1), TimeValue(0, 0));
   EXPECT_LT(TimeValue(-1, -1), TimeValue(-1, 0));
+}
+
+// The operators on operands the compiler knows, whose words repeat (zeros,
+// a seconds' low word equal to the other's high word or to its micros): an
+// inline assembly operand that shares a register with a result it writes
+// first gives a wrong answer here, and only here.
+TEST(TimeValueClass, OperatorsOnConstantOperands) {
+  const std::int64_t k32 = std::int64_t{1} << 32;
+  expectFields(TimeValue(0, 5) + TimeValue(3, 0), 3, 5);
+  expectFields(TimeValue(0, 5) - TimeValue(3, 0), -2, -999995);
+  expectFields(TimeValue(k32, 5) + TimeValue(3, 0), k32 + 3, 5);
+  expectFields(TimeValue(k32 + 1, 0) - TimeValue(1, 1), k32 - 1, 999999);
+  expectFields(TimeValue(0, 0) + TimeValue(5, 0), 5, 0);
+  expectFields(TimeValue(0, 1) + TimeValue(1, 1), 1, 2);
+  expectFields(TimeValue(4, 0) + TimeValue(4, 4), 8, 4);
+  expectFields(TimeValue(-1, -1) - TimeValue(-1, 0), 0, -1);
+  expectFields(TimeValue(-1, -1) + TimeValue(-1, -1), -2, -2);
+  EXPECT_TRUE(TimeValue(-1, -1) < TimeValue(-1, 0));
+  EXPECT_TRUE(TimeValue(0, 0) < TimeValue(0, 1));
+  EXPECT_FALSE(TimeValue(1, 1) < TimeValue(1, 1));
+  EXPECT_TRUE(TimeValue(1, 1) < TimeValue(k32 + 1, 1));
+  EXPECT_FALSE(TimeValue(k32 + 1, 1) < TimeValue(1, 1));
+  EXPECT_TRUE(TimeValue(k32, 0) < TimeValue(k32, 1));
+  EXPECT_TRUE(TimeValue(-k32, 0) < TimeValue(0, 0));
+}
+
+// Every ordering operator on every pair of values whose seconds differ in
+// one 32-bit word only, or cross a word's edge, or the range's ends, against
+// the order of the fields as a pair.
+TEST(TimeValueClass, OrderOfEveryPairOfEdgeValues) {
+  const std::int64_t seconds[] = {kMin64,
+                                  kMin64 + 1,
+                                  -(std::int64_t{1} << 32) - 1,
+                                  -(std::int64_t{1} << 32),
+                                  -(std::int64_t{1} << 32) + 1,
+                                  -2,
+                                  -1,
+                                  0,
+                                  1,
+                                  (std::int64_t{1} << 31) - 1,
+                                  std::int64_t{1} << 31,
+                                  (std::int64_t{1} << 32) - 1,
+                                  std::int64_t{1} << 32,
+                                  (std::int64_t{1} << 32) + 1,
+                                  (std::int64_t{2} << 32) + 1,
+                                  (std::int64_t{5} << 32) + 7,
+                                  (std::int64_t{7} << 32) + 5,
+                                  kMax64 - 1,
+                                  kMax64};
+  const std::int32_t micros[] = {-999999, -1, 0, 1, 999999};
+  std::vector<TimeValue> values;
+  for (std::int64_t s : seconds) {
+    for (std::int32_t us : micros) {
+      // Normal forms only: micros of the seconds' sign, or zero.
+      if ((s > 0 && us < 0) || (s < 0 && us > 0)) continue;
+      values.emplace_back(s, us);
+      ASSERT_EQ(values.back().seconds(), s);
+      ASSERT_EQ(values.back().microseconds(), us);
+    }
+  }
+  for (const TimeValue& a : values) {
+    for (const TimeValue& b : values) {
+      const auto fa = std::make_pair(a.seconds(), a.microseconds());
+      const auto fb = std::make_pair(b.seconds(), b.microseconds());
+      ASSERT_EQ(a < b, fa < fb) << a << " < " << b;
+      ASSERT_EQ(a <= b, fa <= fb) << a << " <= " << b;
+      ASSERT_EQ(a > b, fa > fb) << a << " > " << b;
+      ASSERT_EQ(a >= b, fa >= fb) << a << " >= " << b;
+      ASSERT_EQ(a == b, fa == fb) << a << " == " << b;
+    }
+  }
 }
 
 TEST(TimeValueClass, ChronoConversions) {

@@ -315,7 +315,7 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void differenceInto(ZarnTimeValue* out,
 constexpr bool equal(const ZarnTimeValue& a, const ZarnTimeValue& b) {
   return (a.seconds == b.seconds) & (a.microseconds == b.microseconds);
 }
-constexpr bool less(const ZarnTimeValue& a, const ZarnTimeValue& b) {
+constexpr bool lessByFields(const ZarnTimeValue& a, const ZarnTimeValue& b) {
   // Values compared are mostly seconds apart: the microseconds rarely decide.
   // Said to the compiler, which then tests them only on that rare path.
 #if defined(__GNUC__)
@@ -325,6 +325,15 @@ constexpr bool less(const ZarnTimeValue& a, const ZarnTimeValue& b) {
   return a.seconds != b.seconds ? a.seconds < b.seconds : a.microseconds < b.microseconds;
 #endif
 }
+// a < b: at run time by the target's assembly where it has one (32-bit ARM),
+// which a constant evaluation cannot run and so leaves to lessByFields().
+#if defined(ZARN_UTIL_INTERNAL_LESS_ASSEMBLY) && defined(ZARN_UTIL_INTERNAL_HAS_CONSTANT_EVALUATED)
+constexpr bool less(const ZarnTimeValue& a, const ZarnTimeValue& b) {
+  return __builtin_is_constant_evaluated() ? lessByFields(a, b) : lessOfValues(a, b);
+}
+#else
+constexpr bool less(const ZarnTimeValue& a, const ZarnTimeValue& b) { return lessByFields(a, b); }
+#endif
 inline std::int32_t compare(const ZarnTimeValue& a, const ZarnTimeValue& b) {
   if (a.seconds != b.seconds) return a.seconds < b.seconds ? -1 : 1;
   if (a.microseconds != b.microseconds) return a.microseconds < b.microseconds ? -1 : 1;

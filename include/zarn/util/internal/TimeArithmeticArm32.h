@@ -1,8 +1,8 @@
-// Internal to zarnUtil: the inline operators' sum and difference on 32-bit
+// Internal to zarnUtil: the inline operators' sum, difference and < on 32-bit
 // ARM (Thumb-2), in inline assembly, for two normal values (so |micros| <
-// 2e6): a value already normal is left after one comparison, where the
-// compiler's code of TimeArithmeticBySigns.h tests the signs first, and any
-// other takes one step chosen by the signs. 1e6 is an operand, which the
+// 2e6): a value already normal is left after one comparison, where compiled
+// code tests the signs first, and any other takes one step chosen by the
+// signs. 1e6 is an operand, which the
 // compiler builds once outside a caller's loop. Seconds that wrap take,
 // within it, what normalizeAny() makes of them. Included by
 // TimeArithmetic.h, which selects it; names here may change in any release.
@@ -97,7 +97,10 @@ namespace internal ZARN_UTIL_HIDDEN {
   "9:"
 
 // out = a + b (OPS, OPCS, OP: "adds", "adcs", "add") or a - b ("subs",
-// "sbcs", "sub") of two normal values, normalised.
+// "sbcs", "sub") of two normal values, normalised. The results are early
+// clobbers: each is written before every input is read, so no input may
+// share its register, which a compiler would otherwise do for operands it
+// knows to be equal.
 #define ZARN_UTIL_INTERNAL_OF_NORMALS(ops, opcs, op)                        \
   std::uint64_t s = static_cast<std::uint64_t>(a.seconds);                  \
   const std::uint64_t t = static_cast<std::uint64_t>(b.seconds);            \
@@ -105,7 +108,7 @@ namespace internal ZARN_UTIL_HIDDEN {
   std::uint32_t v = static_cast<std::uint32_t>(b.microseconds);             \
   __asm__(ops " %Q[s], %Q[s], %Q[t]\n\t" opcs " %R[s], %R[s], %R[t]\n\t" op \
               " %[u], %[u], %[v]\n\t" ZARN_UTIL_INTERNAL_FROM_NORMALS       \
-          : [s] "+r"(s), [u] "+l"(u), [v] "+r"(v)                           \
+          : [s] "+&r"(s), [u] "+&l"(u), [v] "+&r"(v)                        \
           : [t] "r"(t), [k] "r"(kMicrosPerSecond)                           \
           : "cc");                                                          \
   out->seconds = static_cast<std::int64_t>(s);                              \
@@ -121,6 +124,51 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void differenceOfNormals(ZarnTimeValue* 
                                                                  const ZarnTimeValue& b) {
   ZARN_UTIL_INTERNAL_OF_NORMALS("subs", "sbcs", "sub");
 }
+
+// a < b of any two values, seconds first, both signed, where the compiler
+// takes asm goto with outputs (clang 11 and gcc 11 on). The flags of the
+// seconds' one subtraction decide where they are less; their difference,
+// tested for zero, where they are not; the microseconds only where the
+// seconds are equal. The compiler then places the result, as it would for
+// its own branches; its own code of the same order tests the seconds twice.
+#if defined(__clang__)
+#if defined(__has_extension)
+#if __has_extension(gnu_asm_goto_with_outputs)
+#define ZARN_UTIL_INTERNAL_LESS_ASSEMBLY 1
+#endif
+#endif
+#elif __GNUC__ >= 11
+#define ZARN_UTIL_INTERNAL_LESS_ASSEMBLY 1
+#endif
+#if defined(ZARN_UTIL_INTERNAL_LESS_ASSEMBLY)
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline bool lessOfValues(const ZarnTimeValue& a,
+                                                          const ZarnTimeValue& b) {
+  // The seconds' difference, in the registers of a copy of a's two words;
+  // early clobbers, as the operators' above.
+  const std::uint64_t sa = static_cast<std::uint64_t>(a.seconds);
+  const std::uint64_t sb = static_cast<std::uint64_t>(b.seconds);
+  std::uint32_t lo = static_cast<std::uint32_t>(sa), hi = static_cast<std::uint32_t>(sa >> 32);
+  // volatile: gcc 12 deletes an asm goto whose outputs go unused, though
+  // its manual says that asm goto is always volatile.
+  __asm__ volatile goto(
+      "subs %[lo], %[lo], %[blo]\n\t"
+      "sbcs %[hi], %[hi], %[bhi]\n\t"
+      "blt 1f\n\t"
+      "orrs %[lo], %[lo], %[hi]\n\t"
+      "bne %l[notLess]\n\t"
+      "cmp %[u], %[v]\n\t"
+      "bge %l[notLess]\n"
+      "1:"
+      : [lo] "+&r"(lo), [hi] "+&r"(hi)
+      : [blo] "r"(static_cast<std::uint32_t>(sb)), [bhi] "r"(static_cast<std::uint32_t>(sb >> 32)),
+        [u] "r"(a.microseconds), [v] "r"(b.microseconds)
+      : "cc"
+      : notLess);
+  return true;
+notLess:
+  return false;
+}
+#endif
 
 #undef ZARN_UTIL_INTERNAL_OF_NORMALS
 #undef ZARN_UTIL_INTERNAL_FROM_NORMALS

@@ -1,7 +1,7 @@
 // Internal to zarnUtil: the time-value normalisation by the signs of the
-// fields, for 32-bit ARM and as the rest of the path by a multiplication.
-// Included by TimeArithmetic.h, which selects it; names here may change in
-// any release.
+// fields, the rare step of the path by a multiplication in the operators.
+// Included by TimeArithmeticByMultiplication.h; names here may change in any
+// release.
 #ifndef ZARN_UTIL_INTERNAL_TIMEARITHMETICBYSIGNS_H
 #define ZARN_UTIL_INTERNAL_TIMEARITHMETICBYSIGNS_H
 

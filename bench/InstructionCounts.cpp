@@ -86,6 +86,13 @@ Pairs makePairs(const std::string& name) {
       b = normal(rng, -1, 1, rng() % 2 != 0);
     } else if (name == "normal") {  // for Normalize: values already normal
       a = normal(rng, -1000000000, 1000000000, rng() % 2 != 0);
+    } else if (name == "sum-fields") {  // for Normalize: the fields of a sum of two normal values
+      const ZarnTimeValue x = normal(rng, -1000000, 1000000, rng() % 2 != 0);
+      const ZarnTimeValue y = normal(rng, -1000000, 1000000, rng() % 2 != 0);
+      a = ZarnTimeValue{x.seconds + y.seconds, x.microseconds + y.microseconds};
+    } else if (name == "any-fields") {  // for Normalize: seconds near zero, any microseconds
+      a = ZarnTimeValue{static_cast<std::int64_t>(rng() % 2000001) - 1000000,
+                        static_cast<std::int32_t>(static_cast<std::uint32_t>(rng()))};
     } else {
       std::fprintf(stderr, "unknown operand class %s\n", name.c_str());
       std::exit(2);
@@ -438,11 +445,14 @@ std::vector<Case> cases() {
       out.push_back({c.name + "/" + cls, [run, cls](long n) { return run(cls, n); }});
     }
   }
-  out.push_back({"zarnTimeValueNormalize/normal", [](long n) {
-                   return runBinary(
-                       [](ZarnTimeValue* a, const ZarnTimeValue*) { zarnTimeValueNormalize(a); },
-                       makePairs("normal"), n);
-                 }});
+  for (const char* cls : {"normal", "sum-fields", "any-fields"}) {
+    const std::string name = cls;
+    out.push_back({"zarnTimeValueNormalize/" + name, [name](long n) {
+                     return runBinary(
+                         [](ZarnTimeValue* a, const ZarnTimeValue*) { zarnTimeValueNormalize(a); },
+                         makePairs(name), n);
+                   }});
+  }
   out.push_back({"AnyMap::get/10", [](long n) { return runMap(true, n); }});
   out.push_back({"AnyMap::contains/10", [](long n) { return runMap(false, n); }});
   // The text forms, on the stamps of the uniform set.

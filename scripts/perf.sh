@@ -154,6 +154,23 @@ count_q() {  # ARCH CASE FUNCTION
   awk -v calls="$CALLS" '/^Trace/ { n++ } END { v = sprintf("%.1f", n / calls); sub(/\.0$/, "", v); printf "%s", v }' "$logfile"
   rm -f "$logfile"
 }
+# The instructions executed anywhere in the library's code, for a function
+# that calls what is local to it.
+count_q_lib() {  # ARCH CASE FUNCTION
+  local arch=$1 lib=$work/$1/libzarnUtil.so value base offset size logfile
+  local program=$work/$1/bench/InstructionCounts
+  value=$(readelf --dyn-syms -W "$lib" | awk -v n="$3" '$4 == "FUNC" && $7 != "UND" { m = $8; sub(/@.*/, "", m); if (m == n) { print $2; exit } }')
+  [[ -n $value && ${qstart[$arch:$3]:-0} != 0 ]] || { printf '?'; return; }
+  base=$((qstart[$arch:$3] - ((16#$value) & ~1)))
+  read -r offset size < <(readelf -SW "$lib" | awk '$2 == ".text" { print $4, $6 }')
+  logfile=$(mktemp)
+  qrun "$arch" -one-insn-per-tb -d nochain,exec -dfilter "$(printf '0x%x+0x%x' $((base + 16#$offset)) $((16#$size)))" \
+    -D "$logfile" "$program" "$2" "$CALLS" >/dev/null 2>&1 ||
+    qrun "$arch" -singlestep -d nochain,exec -dfilter "$(printf '0x%x+0x%x' $((base + 16#$offset)) $((16#$size)))" \
+      -D "$logfile" "$program" "$2" "$CALLS" >/dev/null 2>&1
+  awk -v calls="$CALLS" '/^Trace/ { n++ } END { v = sprintf("%.1f", n / calls); sub(/\.0$/, "", v); printf "%s", v }' "$logfile"
+  rm -f "$logfile"
+}
 qemu_setup armhf
 qemu_setup arm64
 qemu_setup armhf-portable
@@ -184,6 +201,9 @@ for b in timeradd64 timersub64; do
 done
 host_case Normalize/normal zarnTimeValueNormalize/normal ":zarnTimeValueNormalize "
 arm_case Normalize/normal zarnTimeValueNormalize/normal zarnTimeValueNormalize
+# The normalisation's classes for what each path buys, with the out-of-line
+# step it calls (callgrind's inclusive count; on ARM the library's code).
+NORMALIZE_KEYS=(Normalize/normal Normalize/sum-fields Normalize/any-fields)
 host_case Cmp zarnTimeValueCmp/stamp+duration ":zarnTimeValueCmp "
 arm_case Cmp zarnTimeValueCmp/stamp+duration zarnTimeValueCmp
 for t in Format FormatUtc Parse ParseUtc; do
@@ -227,7 +247,7 @@ x64[Normalize/normal]=$(count_host "$work/x86_64" zarnTimeValueNormalize/normal 
 
 # The portable path's counts of the same functions and classes, for the
 # table of what each specialised path buys: PORTABLE[TARGET:KEY].
-declare -A portable
+declare -A portable paths
 portable_case() {  # KEY CASE FUNCTION REGEX
   portable[armhf:$1]=$(count_q armhf-portable "$2" "$3")
   portable[arm64:$1]=$(count_q arm64-portable "$2" "$3")
@@ -241,7 +261,18 @@ for c in "${CLASSES[@]}"; do
     portable_case "TimeValue$op/$c" "TimeValue$op/pair:$c" "TimeValue$op" "::runOperator<"
   done
 done
-portable_case Normalize/normal zarnTimeValueNormalize/normal zarnTimeValueNormalize ":zarnTimeValueNormalize "
+for c in "${CLASSES[@]}"; do
+  portable_case "TimeValue</$c" "TimeValue</pair:$c" "TimeValue<" "::runOperator<"
+done
+for key in "${NORMALIZE_KEYS[@]}"; do
+  c=zarnTimeValueNormalize/${key#*/}
+  for arch in armhf arm64; do
+    paths[$arch:$key]=$(count_q_lib "$arch" "$c" zarnTimeValueNormalize)
+    portable[$arch:$key]=$(count_q_lib "$arch-portable" "$c" zarnTimeValueNormalize)
+  done
+  paths[x86_64:$key]=$(count_host "$work/x86_64" "$c" ":zarnTimeValueNormalize ")
+  portable[x86_64:$key]=$(count_host "$work/x86_64-portable" "$c" ":zarnTimeValueNormalize ")
+done
 for v in d f; do
   for o in column-major row-major; do
     portable_case "pose$v/$o" "zarnPose3ToMatrix$v/$o" "zarnPose3ToMatrix$v" ":zarnPose3ToMatrix$v "
@@ -333,6 +364,33 @@ count_of() {  # TARGET KEY
 # Whether A > B, as numbers; false where either is unknown.
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "?" && b != "?" && a + 0 > b + 0) }'; }
 
+# The floor of FN in its Ith class on TARGET, in this script's loop, and the
+# goal set against it: "FLOOR GOAL", or "? ?".
+floor_goal() {  # TARGET FN I
+  local target=$1 fn=$2 i=$3 f chrono
+  local -a fl
+  read -r -a fl <<<"${FLOORS[$target:$fn]:-}"
+  f=${fl[$i]:-?}
+  if [[ $fn == TimeValue* && $f != "?" ]]; then
+    chrono=$(count_of "$target" "microseconds${fn#TimeValue}/${CLASSES[$i]}")
+    f=$(awk -v f="$f" -v c="$chrono" -v fc="${FLOOR_CHRONO[$target]}" 'BEGIN { print (c == "?" ? "?" : f + c - fc) }')
+  fi
+  awk -v f="$f" -v k="${FLOOR_FACTOR[$target]}" 'BEGIN { if (f == "?") print "? ?"; else { g = f * k; r = int(g); if (r < g - 1e-9) r++; print f, r } }'
+}
+# The function and class index of a count's KEY ("Sum/age", "posed/row-major",
+# "Normalize/normal"), as "FN I", or nothing where the floor table has no
+# such class.
+key_class() {  # KEY
+  local fn=${1%%/*} c=${1#*/} i
+  case $fn in
+    pose?) [[ $c == column-major ]] && echo "$fn 0" || echo "$fn 1"; return ;;
+    Normalize) [[ $c == normal ]] && echo "Normalize 0"; return ;;
+  esac
+  for i in "${!CLASSES[@]}"; do
+    [[ ${CLASSES[$i]} == "$c" ]] && { echo "$fn $i"; return; }
+  done
+}
+
 floor_table() {  # TARGET TITLE
   local target=$1 fn i key n f g chrono cell ratio fratio worst fworst row
   local -a fl bl cells
@@ -350,10 +408,9 @@ floor_table() {  # TARGET TITLE
         *) key=$fn/${CLASSES[$i]} ;;
       esac
       n=$(count_of "$target" "$key")
-      f=${fl[$i]}
+      read -r f g < <(floor_goal "$target" "$fn" "$i")
       if [[ $fn == TimeValue* ]]; then
         chrono=$(count_of "$target" "microseconds${fn#TimeValue}/${CLASSES[$i]}")
-        f=$(awk -v f="$f" -v c="$chrono" -v fc="${FLOOR_CHRONO[$target]}" 'BEGIN { print (c == "?" ? "?" : f + c - fc) }')
         if [[ $fn != 'TimeValue<' ]]; then
           ratio=$(awk -v n="$n" -v c="$chrono" 'BEGIN { if (n == "?" || c == "?" || c == 0) print 99; else print n / c }')
           fratio=$(awk -v f="${fl[$i]}" -v c="${FLOOR_CHRONO[$target]}" 'BEGIN { print f / c }')
@@ -361,7 +418,6 @@ floor_table() {  # TARGET TITLE
           fworst=$(awk -v a="$fworst" -v b="$fratio" 'BEGIN { print (b > a ? b : a) }')
         fi
       fi
-      g=$(awk -v f="$f" -v k="${FLOOR_FACTOR[$target]}" 'BEGIN { if (f == "?") print "?"; else { g = f * k; r = int(g); if (r < g - 1e-9) r++; print r } }')
       cell="$n / $f ($g)"
       if [[ $n == "?" || $g == "?" ]] || above "$n" "$g"; then
         cell+=" ✗"
@@ -426,25 +482,49 @@ EOF
 gain() {  # SPECIALISED PORTABLE -> the share saved, as a whole percentage
   awk -v a="$1" -v b="$2" 'BEGIN { if (a == "?" || b == "?" || b == 0) print "?"; else printf "%.0f", 100 * (1 - a / b) }'
 }
-paths_cell() {  # TARGET KEY...: the class of the keys given where it saves least, and most
-  local target=$1 key n p g worst="" best="" wn wp
+# The worst class of a path is the one where its count is highest: its count
+# there against the portable path's highest, then the most it saves in any
+# one class. A path that saves less than 15 % is marked ✗, and where the
+# portable path would miss a goal of the floor table (or rise above release
+# 1.4.0's count) the cell says so, which is why such a path stays.
+paths_cell() {  # TARGET KEY...
+  local target=$1 key n p g wn="" wp="" best="" unknown=false kept="" fc fn i f goal
+  local -a bl
   shift
   for key in "$@"; do
-    n=$(count_of "$target" "$key")
+    n=${paths[$target:$key]:-$(count_of "$target" "$key")}
     p=${portable[$target:$key]:-?}
     g=$(gain "$n" "$p")
     if [[ $g == "?" ]]; then
-      worst="?" best="?" wn=$n wp=$p
+      unknown=true
       break
     fi
-    if [[ -z $worst ]] || ((g < worst)); then worst=$g wn=$n wp=$p; fi
+    if [[ -z $wn ]] || above "$n" "$wn"; then wn=$n; fi
+    if [[ -z $wp ]] || above "$p" "$wp"; then wp=$p; fi
     if [[ -z $best ]] || ((g > best)); then best=$g; fi
+    fc=$(key_class "$key")
+    if [[ -n $fc && -z $kept ]]; then
+      read -r fn i <<<"$fc"
+      read -r f goal < <(floor_goal "$target" "$fn" "$i")
+      read -r -a bl <<<"${RELEASE_1_4_0[$target:$fn]:-}"
+      if above "$p" "$goal"; then
+        kept="kept: the portable path misses the floor's goal, ${key#*/} $p against at most $goal"
+      elif above "$p" "${bl[$i]:-?}"; then
+        kept="kept: the portable path is above release 1.4.0's ${bl[$i]}, ${key#*/} $p"
+      fi
+    fi
   done
-  local cell="$wn / $wp ($worst %"
+  if $unknown; then
+    printf '%s' "${n:-?} / ${p:-?} (?) ✗"
+    return
+  fi
+  local share
+  share=$(awk -v a="$wn" -v b="$wp" 'BEGIN { printf "%.1f", 100 * (1 - a / b) }')
+  local cell="$wn / $wp (${share%.0} %"
   (($# == 1)) || cell+=", at most $best %"
   cell+=")"
-  if [[ $worst == "?" ]] || ((worst < 15)); then
-    cell+=" ✗"
+  if awk -v s="$share" 'BEGIN { exit !(s < 15) }'; then
+    cell+=" ✗${kept:+, $kept}"
   fi
   printf '%s' "$cell"
 }
@@ -452,8 +532,8 @@ paths_check() {  # LABEL TARGET KEY...: the goal, in the list of misses
   local label=$1 target=$2 cell
   shift 2
   cell=$(paths_cell "$target" "$@")
-  if [[ $cell == *✗ ]]; then
-    missed+=("the specialised path of $label on $target, instructions against the portable path's in its worst class: ${cell% ✗}, against a saving of at least 15 %")
+  if [[ $cell == *✗* ]]; then
+    missed+=("the specialised path of $label on $target, instructions against the portable path's in its worst class, against a saving of at least 15 %: $cell")
   fi
 }
 paths_time() {  # BENCH: the specialised path's time against the portable path's on x86-64
@@ -464,7 +544,7 @@ paths_time() {  # BENCH: the specialised path's time against the portable path's
     "$(awk -v a="$a" -v b="$b" 'BEGIN { if (a == "nan" || b == "nan" || b == 0) print "?"; else printf "%.0f", 100 * (1 - a / b) }')"
 }
 # Prints one row: LABEL, then for each target its path's name and the keys.
-paths_row() {  # LABEL BENCH ARMV7-PATH AARCH64-PATH X86-64-PATH KEY...
+paths_row() {  # LABEL BENCH (or -) ARMV7-PATH AARCH64-PATH X86-64-PATH KEY...
   local label=$1 bench=$2 p7=$3 p8=$4 p64=$5 target name cells=""
   shift 5
   for target in armhf arm64 x86_64; do
@@ -476,33 +556,42 @@ paths_row() {  # LABEL BENCH ARMV7-PATH AARCH64-PATH X86-64-PATH KEY...
       paths_check "$label" "$target" "$@"
     fi
   done
-  printf '| %s |%s %s |\n' "$label" "$cells" "$(paths_time "$bench")"
+  local time=""
+  [[ $bench == - ]] || time=$(paths_time "$bench")
+  printf '| %s |%s %s |\n' "$label" "$cells" "$time"
 }
 paths_table() {
   cat <<EOF
 
 **What each specialised path buys.** Each target's specialised code against the portable path
-(the same build with \`-DZARN_UTIL_PORTABLE=ON\`): instructions per call, the specialised path's
-then the portable path's, in the class of the floor table where it saves least, and in brackets
-the share it saves there and the most it saves in any class; on x86-64 also its time against the portable path's on 65 536 random
+(the same build with \`-DZARN_UTIL_PORTABLE=ON\`): instructions per call in the worst class, the
+one where each path's count is highest (the classes of the floor table; for the normalisation a
+normal value, the fields of a sum of two normal values, and any microseconds): the specialised
+path's, then the portable path's, and in brackets the share it saves there and the most it saves
+in any one class; on x86-64 also its time against the portable path's on 65 536 random
 normal operands, side by side in one program (\`bench/PathsBench.cpp\`: the library against the
 same sources built on the portable path, the operators by their inline code). A path that saves
-less than 15 % in its worst class has no place (✗). 32-bit x86 (\`standin-x86\`) is not counted.
+less than 15 % in its worst class has no place (✗), unless the portable path would miss a goal
+of the floor tables below, which the cell then names. The normalisation's counts include the
+out-of-line step it calls. 32-bit x86 (\`standin-x86\`) is not counted.
 
 | job | ARMv7: path, instructions | AArch64 | x86-64 | x86-64, time |
 |---|---|---|---|---|
 EOF
   local c f op v
-  local -a sum diff cmp plus minus
+  local -a sum diff cmp plus minus less
   for c in "${CLASSES[@]}"; do
     sum+=("Sum/$c") diff+=("Difference/$c") cmp+=("Cmp/$c") plus+=("TimeValue+/$c") minus+=("TimeValue-/$c")
+    less+=("TimeValue</$c")
   done
-  paths_row '`zarnTimeValueNormalize`, a normal value' Normalize BySigns assembly ByMultiplication Normalize/normal
+  paths_row '`zarnTimeValueNormalize`' Normalize portable assembly ByMultiplication \
+    "${NORMALIZE_KEYS[@]}"
   paths_row '`zarnTimeValueSum`' Sum assembly assembly assembly "${sum[@]}"
   paths_row '`zarnTimeValueDifference`' Difference assembly assembly assembly "${diff[@]}"
   paths_row '`zarnTimeValueCmp`' Cmp assembly portable portable "${cmp[@]}"
   paths_row '`TimeValue` +' OperatorPlus 'inline assembly' 'inline assembly' 'inline assembly' "${plus[@]}"
   paths_row '`TimeValue` -' OperatorMinus 'inline assembly' 'inline assembly' 'inline assembly' "${minus[@]}"
+  paths_row '`TimeValue` <' - 'inline assembly' portable portable "${less[@]}"
   for v in d f; do
     paths_row "\`zarnPose3ToMatrix$v\`" "Pose$v" VFP NEON SSE2 "pose$v/column-major" "pose$v/row-major"
   done

@@ -209,13 +209,14 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizePortable(ZarnTimeValue* ou
 }  // namespace util
 }  // namespace zarn
 
-// The specialised paths of x86, AArch64 and 32-bit ARM, unless
+// The specialised paths of x86-64, AArch64 and 32-bit ARM, unless
 // ZARN_UTIL_PORTABLE (the build option of that name) keeps the portable one
-// everywhere. 32-bit ARM normalises by the portable path, which there costs
-// as few instructions as any other. (The exported C functions of 32-bit ARM,
-// x86-64 and AArch64 are written out in assembly, in src/.)
+// everywhere. 32-bit ARM and 32-bit x86 normalise by the portable path, which
+// there costs as few instructions as any other, or fewer. (The exported C
+// functions of 32-bit ARM, x86-64 and AArch64 are written out in assembly, in
+// src/.)
 #if !defined(ZARN_UTIL_PORTABLE) && defined(__GNUC__) && \
-    (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__))
+    (defined(__x86_64__) || defined(__aarch64__))
 #include <zarn/util/internal/TimeArithmeticByMultiplication.h>
 #define ZARN_UTIL_INTERNAL_NORMALIZE normalizeByMultiplication
 #else

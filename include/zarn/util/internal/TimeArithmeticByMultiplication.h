@@ -1,5 +1,5 @@
 // Internal to zarnUtil: the time-value normalisation by a multiplication, for
-// x86 and AArch64. Included by TimeArithmetic.h, which selects it; names
+// x86-64 and AArch64. Included by TimeArithmetic.h, which selects it; names
 // here may change in any release.
 #ifndef ZARN_UTIL_INTERNAL_TIMEARITHMETICBYMULTIPLICATION_H
 #define ZARN_UTIL_INTERNAL_TIMEARITHMETICBYMULTIPLICATION_H
@@ -21,11 +21,11 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline std::uint32_t millionsIn(std::uint32_t x
 }
 
 // The normal form of any fields, exactly as normalizeAny() gives it, without
-// a branch that depends on the values for a result of either sign: on x86
+// a branch that depends on the values for a result of either sign: on x86-64
 // and AArch64 a mispredicted branch costs more than a multiplication. It
-// serves 32-bit x86's inline operators, and there and on x86-64 and AArch64
-// the C++ class's constructor and the conversions, which take fields of any
-// value.
+// serves the C++ class's constructor and the conversions, which take fields
+// of any value, and the C functions that are not in assembly. (On 32-bit x86
+// the 64-bit steps cost more than the branches they save.)
 template <bool kOperandsNormal>
 ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizeByMultiplication(ZarnTimeValue* out,
                                                                        std::int64_t seconds,

@@ -28,7 +28,7 @@ jobs=${JOBS:-$(nproc)}
 
 ensure_packages "${ZARN_BASE_PACKAGES[@]}" libbenchmark-dev valgrind clang-19 lld-19 llvm-19 qemu-user \
   googletest
-for pair in armhf:armeabi-v7a arm64:arm64-v8a amd64:x86_64; do
+for pair in armhf:armeabi-v7a arm64:arm64-v8a i386:x86 amd64:x86_64; do
   arch=${pair%%:*}
   grep -qx "$arch" <<<"$(dpkg --print-foreign-architectures)" || ensure_architectures "$arch"
   scripts/sysroot.sh "$arch" "build/sysroots/$arch"
@@ -57,9 +57,14 @@ configure_build "$work/arm64" standin-arm64-v8a -DZARN_UTIL_BUILD_BENCHMARKS=AUT
 configure_build "$work/x86_64" standin-x86_64 -DZARN_UTIL_BUILD_BENCHMARKS=AUTO \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG"
 # Builds the same three on the portable path, for what each specialised path buys.
-log "building: the portable path of standin-armeabi-v7a, standin-arm64-v8a, standin-x86_64"
+# And standin-x86, counted with the portable path for what each path buys.
+configure_build "$work/x86" standin-x86 -DZARN_UTIL_BUILD_BENCHMARKS=AUTO \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG"
+log "building: the portable path of standin-armeabi-v7a, standin-arm64-v8a, standin-x86, standin-x86_64"
 configure_build "$work/armhf-portable" standin-armeabi-v7a -DZARN_UTIL_BUILD_BENCHMARKS=AUTO -DZARN_UTIL_PORTABLE=ON
 configure_build "$work/arm64-portable" standin-arm64-v8a -DZARN_UTIL_BUILD_BENCHMARKS=AUTO -DZARN_UTIL_PORTABLE=ON
+configure_build "$work/x86-portable" standin-x86 -DZARN_UTIL_BUILD_BENCHMARKS=AUTO -DZARN_UTIL_PORTABLE=ON \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG"
 configure_build "$work/x86_64-portable" standin-x86_64 -DZARN_UTIL_BUILD_BENCHMARKS=AUTO -DZARN_UTIL_PORTABLE=ON \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG"
 
@@ -244,6 +249,14 @@ for c in "${CLASSES[@]}"; do
   done
 done
 x64[Normalize/normal]=$(count_host "$work/x86_64" zarnTimeValueNormalize/normal ":zarnTimeValueNormalize ")
+# 32-bit x86 (standin-x86), for what its one specialised path, the pose's,
+# buys: it has no floor.
+declare -A x86
+for v in d f; do
+  for o in column-major row-major; do
+    x86[pose$v/$o]=$(count_host "$work/x86" "zarnPose3ToMatrix$v/$o" ":zarnPose3ToMatrix$v ")
+  done
+done
 
 # The portable path's counts of the same functions and classes, for the
 # table of what each specialised path buys: PORTABLE[TARGET:KEY].
@@ -251,6 +264,7 @@ declare -A portable paths
 portable_case() {  # KEY CASE FUNCTION REGEX
   portable[armhf:$1]=$(count_q armhf-portable "$2" "$3")
   portable[arm64:$1]=$(count_q arm64-portable "$2" "$3")
+  [[ $1 != pose* ]] || portable[x86:$1]=$(count_host "$work/x86-portable" "$2" "$4")
   portable[x86_64:$1]=$(count_host "$work/x86_64-portable" "$2" "$4")
 }
 for c in "${CLASSES[@]}"; do
@@ -357,6 +371,7 @@ count_of() {  # TARGET KEY
   case $1 in
     armhf) printf '%s' "${arm[$2]:-?}" ;;
     arm64) printf '%s' "${a64[$2]:-?}" ;;
+    x86) printf '%s' "${x86[$2]:-?}" ;;
     x86_64) printf '%s' "${x64[$2]:-?}" ;;
   esac
 }
@@ -544,11 +559,11 @@ paths_time() {  # BENCH: the specialised path's time against the portable path's
     "$(awk -v a="$a" -v b="$b" 'BEGIN { if (a == "nan" || b == "nan" || b == 0) print "?"; else printf "%.0f", 100 * (1 - a / b) }')"
 }
 # Prints one row: LABEL, then for each target its path's name and the keys.
-paths_row() {  # LABEL BENCH (or -) ARMV7-PATH AARCH64-PATH X86-64-PATH KEY...
-  local label=$1 bench=$2 p7=$3 p8=$4 p64=$5 target name cells=""
-  shift 5
-  for target in armhf arm64 x86_64; do
-    case $target in armhf) name=$p7 ;; arm64) name=$p8 ;; x86_64) name=$p64 ;; esac
+paths_row() {  # LABEL BENCH (or -) ARMV7-PATH AARCH64-PATH X86-PATH X86-64-PATH KEY...
+  local label=$1 bench=$2 p7=$3 p8=$4 p32=$5 p64=$6 target name cells=""
+  shift 6
+  for target in armhf arm64 x86 x86_64; do
+    case $target in armhf) name=$p7 ;; arm64) name=$p8 ;; x86) name=$p32 ;; x86_64) name=$p64 ;; esac
     if [[ $name == portable ]]; then
       cells+=" (portable) |"
     else
@@ -573,10 +588,10 @@ normal operands, side by side in one program (\`bench/PathsBench.cpp\`: the libr
 same sources built on the portable path, the operators by their inline code). A path that saves
 less than 15 % in its worst class has no place (✗), unless the portable path would miss a goal
 of the floor tables below, which the cell then names. The normalisation's counts include the
-out-of-line step it calls. 32-bit x86 (\`standin-x86\`) is not counted.
+out-of-line step it calls. 32-bit x86 is \`standin-x86\`, counted by callgrind as x86-64 is.
 
-| job | ARMv7: path, instructions | AArch64 | x86-64 | x86-64, time |
-|---|---|---|---|---|
+| job | ARMv7: path, instructions | AArch64 | x86 | x86-64 | x86-64, time |
+|---|---|---|---|---|---|
 EOF
   local c f op v
   local -a sum diff cmp plus minus less
@@ -584,16 +599,16 @@ EOF
     sum+=("Sum/$c") diff+=("Difference/$c") cmp+=("Cmp/$c") plus+=("TimeValue+/$c") minus+=("TimeValue-/$c")
     less+=("TimeValue</$c")
   done
-  paths_row '`zarnTimeValueNormalize`' Normalize portable assembly ByMultiplication \
+  paths_row '`zarnTimeValueNormalize`' Normalize portable assembly portable ByMultiplication \
     "${NORMALIZE_KEYS[@]}"
-  paths_row '`zarnTimeValueSum`' Sum assembly assembly assembly "${sum[@]}"
-  paths_row '`zarnTimeValueDifference`' Difference assembly assembly assembly "${diff[@]}"
-  paths_row '`zarnTimeValueCmp`' Cmp assembly portable portable "${cmp[@]}"
-  paths_row '`TimeValue` +' OperatorPlus 'inline assembly' 'inline assembly' 'inline assembly' "${plus[@]}"
-  paths_row '`TimeValue` -' OperatorMinus 'inline assembly' 'inline assembly' 'inline assembly' "${minus[@]}"
-  paths_row '`TimeValue` <' - 'inline assembly' portable portable "${less[@]}"
+  paths_row '`zarnTimeValueSum`' Sum assembly assembly portable assembly "${sum[@]}"
+  paths_row '`zarnTimeValueDifference`' Difference assembly assembly portable assembly "${diff[@]}"
+  paths_row '`zarnTimeValueCmp`' Cmp assembly portable portable portable "${cmp[@]}"
+  paths_row '`TimeValue` +' OperatorPlus 'inline assembly' 'inline assembly' portable 'inline assembly' "${plus[@]}"
+  paths_row '`TimeValue` -' OperatorMinus 'inline assembly' 'inline assembly' portable 'inline assembly' "${minus[@]}"
+  paths_row '`TimeValue` <' - 'inline assembly' portable portable portable "${less[@]}"
   for v in d f; do
-    paths_row "\`zarnPose3ToMatrix$v\`" "Pose$v" VFP NEON SSE2 "pose$v/column-major" "pose$v/row-major"
+    paths_row "\`zarnPose3ToMatrix$v\`" "Pose$v" VFP NEON SSE2 SSE2 "pose$v/column-major" "pose$v/row-major"
   done
 }
 
@@ -603,7 +618,7 @@ tables() {
 
 This page is written whole by \`scripts/perf.sh --write\` (REPS=$REPS, CALLS=$CALLS), which
 builds the release configuration, the same without hardening, \`standin-armeabi-v7a\`,
-\`standin-arm64-v8a\` and \`standin-x86_64\` (each also on the portable path), then runs the Google Benchmark programs in \`bench/\` and
+\`standin-arm64-v8a\`, \`standin-x86\` and \`standin-x86_64\` (each also on the portable path), then runs the Google Benchmark programs in \`bench/\` and
 \`bench/InstructionCounts\`. Times depend on the machine and its load; instruction counts do
 not vary from run to run.
 

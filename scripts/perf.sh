@@ -376,8 +376,8 @@ count_of() {  # TARGET KEY
   esac
 }
 
-# Whether A > B, as numbers; false where either is unknown.
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "?" && b != "?" && a + 0 > b + 0) }'; }
+# Whether A > B, as numbers; false where either is unknown ("?" or nothing).
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "?" && b != "?" && a != "" && b != "" && a + 0 > b + 0) }'; }
 
 # The floor of FN in its Ith class on TARGET, in this script's loop, and the
 # goal set against it: "FLOOR GOAL", or "? ?".
@@ -390,7 +390,7 @@ floor_goal() {  # TARGET FN I
     chrono=$(count_of "$target" "microseconds${fn#TimeValue}/${CLASSES[$i]}")
     f=$(awk -v f="$f" -v c="$chrono" -v fc="${FLOOR_CHRONO[$target]}" 'BEGIN { print (c == "?" ? "?" : f + c - fc) }')
   fi
-  awk -v f="$f" -v k="${FLOOR_FACTOR[$target]}" 'BEGIN { if (f == "?") print "? ?"; else { g = f * k; r = int(g); if (r < g - 1e-9) r++; print f, r } }'
+  awk -v f="$f" -v k="${FLOOR_FACTOR[$target]:-}" 'BEGIN { if (f == "?" || k == "") print "? ?"; else { g = f * k; r = int(g); if (r < g - 1e-9) r++; print f, r } }'
 }
 # The function and class index of a count's KEY ("Sum/age", "posed/row-major",
 # "Normalize/normal"), as "FN I", or nothing where the floor table has no

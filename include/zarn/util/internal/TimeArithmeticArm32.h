@@ -2,10 +2,10 @@
 // ARM (Thumb-2), in inline assembly, for two normal values (so |micros| <
 // 2e6): a value already normal is left after one comparison, where compiled
 // code tests the signs first, and any other takes one step chosen by the
-// signs. 1e6 is an operand, which the
-// compiler builds once outside a caller's loop. Seconds that wrap take,
-// within it, what normalizeAny() makes of them. Included by
-// TimeArithmetic.h, which selects it; names here may change in any release.
+// signs. 1e6 is an operand, which the compiler builds once outside a
+// caller's loop. Seconds that wrap take, within it, what normalizeAny()
+// makes of them. Included by TimeArithmetic.h, which selects it; names here
+// may change in any release.
 #ifndef ZARN_UTIL_INTERNAL_TIMEARITHMETICARM32_H
 #define ZARN_UTIL_INTERNAL_TIMEARITHMETICARM32_H
 

@@ -146,12 +146,11 @@ qemu_setup() {  # ARCH
     fi
   done < <(qrun "$arch" "$build/bench/InstructionCounts" --addresses)
 }
-count_q() {  # ARCH CASE FUNCTION
-  local arch=$1 start=${qstart[$1:$3]:-0} size=${qsize[$1:$3]:-0} logfile filter
-  local program=$work/$1/bench/InstructionCounts
-  ((start != 0 && size != 0)) || { printf '?'; return; }
+# Instructions per call executed within START and SIZE's addresses.
+count_range() {  # ARCH CASE START SIZE
+  local arch=$1 filter logfile program=$work/$1/bench/InstructionCounts
+  filter=$(printf '0x%x+0x%x' "$3" "$4")
   logfile=$(mktemp)
-  filter=$(printf '0x%x+0x%x' "$start" "$size")
   qrun "$arch" -one-insn-per-tb -d nochain,exec -dfilter "$filter" -D "$logfile" "$program" "$2" "$CALLS" \
     >/dev/null 2>&1 ||
     qrun "$arch" -singlestep -d nochain,exec -dfilter "$filter" -D "$logfile" "$program" "$2" "$CALLS" \
@@ -159,22 +158,20 @@ count_q() {  # ARCH CASE FUNCTION
   awk -v calls="$CALLS" '/^Trace/ { n++ } END { v = sprintf("%.1f", n / calls); sub(/\.0$/, "", v); printf "%s", v }' "$logfile"
   rm -f "$logfile"
 }
+count_q() {  # ARCH CASE FUNCTION
+  local start=${qstart[$1:$3]:-0} size=${qsize[$1:$3]:-0}
+  ((start != 0 && size != 0)) || { printf '?'; return; }
+  count_range "$1" "$2" "$start" "$size"
+}
 # The instructions executed anywhere in the library's code, for a function
 # that calls what is local to it.
 count_q_lib() {  # ARCH CASE FUNCTION
-  local arch=$1 lib=$work/$1/libzarnUtil.so value base offset size logfile
-  local program=$work/$1/bench/InstructionCounts
+  local lib=$work/$1/libzarnUtil.so value offset size
   value=$(readelf --dyn-syms -W "$lib" | awk -v n="$3" '$4 == "FUNC" && $7 != "UND" { m = $8; sub(/@.*/, "", m); if (m == n) { print $2; exit } }')
-  [[ -n $value && ${qstart[$arch:$3]:-0} != 0 ]] || { printf '?'; return; }
-  base=$((qstart[$arch:$3] - ((16#$value) & ~1)))
+  [[ -n $value && ${qstart[$1:$3]:-0} != 0 ]] || { printf '?'; return; }
   read -r offset size < <(readelf -SW "$lib" | awk '$2 == ".text" { print $4, $6 }')
-  logfile=$(mktemp)
-  qrun "$arch" -one-insn-per-tb -d nochain,exec -dfilter "$(printf '0x%x+0x%x' $((base + 16#$offset)) $((16#$size)))" \
-    -D "$logfile" "$program" "$2" "$CALLS" >/dev/null 2>&1 ||
-    qrun "$arch" -singlestep -d nochain,exec -dfilter "$(printf '0x%x+0x%x' $((base + 16#$offset)) $((16#$size)))" \
-      -D "$logfile" "$program" "$2" "$CALLS" >/dev/null 2>&1
-  awk -v calls="$CALLS" '/^Trace/ { n++ } END { v = sprintf("%.1f", n / calls); sub(/\.0$/, "", v); printf "%s", v }' "$logfile"
-  rm -f "$logfile"
+  # The library's load address, from the function's address and its value.
+  count_range "$1" "$2" $((qstart[$1:$3] - ((16#$value) & ~1) + 16#$offset)) $((16#$size))
 }
 qemu_setup armhf
 qemu_setup arm64

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The property map side by side with a bare std::map<std::string,
 // boost::any> doing the same work, on maps of 10, 1 000 and 100 000 entries.
 #include <zarn/util/AnyMap.h>

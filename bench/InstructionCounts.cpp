@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls one library function, or its baseline, a given number of times on one
 // class of operands, for counting the instructions per call inside the
 // function: with callgrind on the host, with qemu's execution log on an

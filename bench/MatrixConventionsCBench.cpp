@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pose to matrix: the library's functions side by side with the generic
 // Eigen path (a whole affine Transform, then a copy in the chosen order) and
 // with the same formula written inline in the caller (tests/support/PoseFormula.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each specialised path of this target buys: the library as built,
 // with its target's code, beside the same sources built with
 // ZARN_UTIL_PORTABLE (zarnBenchPortable, loaded by dlopen, as both export

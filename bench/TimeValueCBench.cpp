@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time values: zarnTimeValueSum and zarnTimeValueDifference side by side
 // with glibc's timeradd and timersub for a 64-bit time_t, called out of line
 // from a shared library built as zarnUtil is, on two operand sets; the C++

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 #include "Timeradd64.h"
 
 _Static_assert(sizeof(time_t) == 8, "built with a 64-bit time_t (_TIME_BITS=64)");

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The baselines of the time arithmetic: glibc's timeradd and timersub for a
  * caller whose time_t is 64 bits wide, called out of line in a shared
  * library built as zarnUtil is. Both it and its callers are built with

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What a build for Android adds: the NDK's toolchain (ANDROID) or a stand-in
 # for it (cmake/toolchains/android-standin.cmake). Included after the library
 # target is made. Sets ZARN_UTIL_ANDROID_TARGET_ABI to the ABI, empty for

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Boost's headers, which the library's interface includes (boost::any,
 # boost::optional). The Boost found must compile with this build's C++
 # library in C++17: libc++ 19 no longer provides std::unary_function there,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The reference manual: cmake --build <dir> --target docs. It needs Doxygen
 # and nothing else; without it the target says so and fails.
 find_package(Doxygen QUIET)

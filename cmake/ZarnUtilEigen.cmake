@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Eigen 3, which the tests and the benchmarks compare the pose matrices with
 # (the library itself does not use it): its CMake package if there is one,
 # else its headers (Eigen/Geometry, also under an eigen3/ folder) wherever

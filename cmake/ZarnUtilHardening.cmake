@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The hardening that distributions and the NDK apply, for the library only
 # (PRIVATE: nothing reaches a consumer), each option where the compiler and
 # target take it. ZARN_UTIL_HARDENING=OFF turns it all off.

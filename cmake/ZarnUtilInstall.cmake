@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install rules: the library, its headers, a CMake package (zarnUtil::zarnUtil)
 # and a pkg-config file. The library goes to CMAKE_INSTALL_LIBDIR, which a
 # cross build makes lib/<architecture> (see the top-level CMakeLists.txt).

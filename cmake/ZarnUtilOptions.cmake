@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # zarnUtil's build options. Building and installing the library needs only a
 # compiler, CMake and Boost's headers; the tests and benchmarks are built when
 # asked for (ON, which then requires their dependencies) or, with AUTO, when

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Reads the symbol probe's object (cmake/ZarnUtilSymbolProbe.cpp, compiled
 # into a static library) for the version script: zarn_util_read_probe(FILE
 # NM) sets ZARN_UTIL_CXX_LIBRARY to the C++ library that the probe names, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiled when the build is configured, with its compiler, flags and C++
 // library, and never linked: its definitions carry the mangled names of the
 // members whose names spell std::string the C++ library's own way, which the

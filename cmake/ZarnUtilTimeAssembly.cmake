@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The exported time functions written out in assembly for the target, where
 # it has them (src/TimeValueCX86_64.S, src/TimeValueCAarch64.S,
 # src/TimeValueCArm32.S). The one file of the C compiler's target is

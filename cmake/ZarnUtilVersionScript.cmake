@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The linker version script, cmake/zarnUtil.map.in configured for this
 # build. The members of AnyMap that take or return a std::string have names
 # that the C++ library spells its own way (libstdc++'s two string ABIs,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by `cmake --install`: writes zarnUtil.pc for the prefix being installed
 # to, with libdir and includedir below ${prefix} (or absolute, where the
 # install dirs were given so). The prefix is the file's own folder,
@@ -19,7 +20,10 @@ else()
     string(APPEND ZARN_PC_PREFIX "/..")
   endforeach()
 endif()
-configure_file("${ZARN_PC_TEMPLATE}" "${ZARN_PC_WORK}/zarnUtil.pc" @ONLY)
+# The template's licence line stays in the template.
+file(READ "${ZARN_PC_TEMPLATE}" zarn_pc_text)
+string(REGEX REPLACE "^# SPDX-License-Identifier: [^\n]*\n" "" zarn_pc_text "${zarn_pc_text}")
+file(CONFIGURE OUTPUT "${ZARN_PC_WORK}/zarnUtil.pc" CONTENT "${zarn_pc_text}" @ONLY)
 if(IS_ABSOLUTE "${ZARN_PC_LIBDIR}")
   set(zarn_pc_destination "${ZARN_PC_LIBDIR}/pkgconfig")
 else()

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when Markdown emphasis reached the HTML manual as literal asterisks,
 # which Doxygen does not warn of (for instance **`code`.** next to code).
 #   cmake -DHTML_DIR=<docs/html> -P CheckRendering.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zarnUtil at work: reports stamped, aged and ordered by time, durations and
 // their text, the timeval conversion for this platform's time_t, a pose handed
 // to a column-major and to a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sequences of property-map operations against a std::map<std::string, int>
 // model, through both key overloads. Each operation is a byte of opcode, a
 // byte of key length, the key's bytes and a byte of value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pose functions against the defining formula, bit for bit, in both
 // element orders and both precisions. Input: seven doubles and a mask.
 // Built with -ffp-contract=off so that the formula rounds every product.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both text parsers on arbitrary bytes: no crash and no undefined behaviour;
 // every accepted text stores a normal value that formats to a text which
 // parses back to the same value, and a refused text changes nothing. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time functions against an oracle on native 128-bit integers: every
 // value written must be in normal form and stand for the exact result
 // modulo 2^64 s (the microseconds of a sum or difference wrapped modulo

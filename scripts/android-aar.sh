@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Packs the library's installs for Android's ABIs into an Android archive
 # (AAR) holding a Prefab package, which the Android Gradle plugin consumes
 # with `buildFeatures { prefab = true }`: find_package(zarnUtil CONFIG) then

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Compares the ABI of a built libzarnUtil.so with a committed baseline and
 # fails on any change that is not a pure addition.
 #   scripts/check-abi.sh [--android] BASELINE LIBRARY  check

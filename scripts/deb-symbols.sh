@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Prints debian/libzarnutil1.symbols for a built library: every exported
 # symbol with its version node and the first release that has it, C++ names
 # demangled and tagged (c++), as dpkg-gensymbols matches them (one line for

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages from a release tarball and a debian/ folder, and
 # checks them: the
 # source package and amd64's packages with the test suite, blhc on the build

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the other scripts: finds the Debian packages that are missing
 # and installs them, or, when not root, prints the command to run and stops.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Lays out header-only dependencies as an NDK user supplies them: plain
 # header folders, without CMake package files, under prefixes that the build
 # names in CMAKE_FIND_ROOT_PATH.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the C++ runtime that the Android NDK ships, for one stand-in ABI:
 # libc++ and libc++abi from LLVM 19's source as one libc++_shared.so (ABI
 # namespace std::__ndk1, soname libc++_shared.so), and libunwind as a static

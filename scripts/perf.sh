@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures zarnUtil beside its baselines and prints docs/performance.md,
 # all from this one run:
 #   - Google Benchmark, library and baseline side by side in one program,

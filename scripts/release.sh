@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes a release of a commit (default HEAD): build/release/zarnUtil-X.Y.Z.tar.gz
 # (git archive, X.Y.Z from project() in CMakeLists.txt), build/release/SHA256SUMS,
 # then the Debian packages built from that tarball and the commit's debian/,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Lays out a private sysroot for one Debian architecture (armhf, arm64, i386,
 # amd64): the C library, libgcc's start files, and LLVM 19's libc++,
 # libc++abi and libunwind, the C++ runtime of the current Android NDK, taken

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, then builds and tests zarnUtil in every
 # configuration and runs the static checks. With arguments, runs only the
 # named steps, in that order:  scripts/test.sh native asan
@@ -46,7 +47,8 @@
 #              Debian's libc++) and the NDK's libc++_shared
 #              (standin-armeabi-v7a)
 #   lint       clang-format on every tracked C and C++ file, clang-tidy on
-#              src/ and every public header
+#              src/ and every public header, and the licence line atop every
+#              source, header, CMake file and script
 #   docs       the reference manual, warnings and unrendered Markdown as errors
 #   deb        each fault that scripts/release.sh refuses, made once; then
 #              scripts/release.sh on HEAD (the committed tree): the release
@@ -58,7 +60,7 @@
 set -euo pipefail
 if [[ ${1:-} == --help || ${1:-} == -h ]]; then
   # The comment above, which is the list of steps.
-  sed -n '2,/^set -euo pipefail$/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"
+  sed -n '3,/^set -euo pipefail$/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"
   exit 0
 fi
 cd "$(dirname "$0")/.."
@@ -477,6 +479,15 @@ step_lint() {
     return 1
   }
   echo "clang-format: ${#files[@]} files clean"
+  # Every source, header, CMake file and script names its licence at the top.
+  local unlicensed
+  unlicensed=$(git ls-files '*.h' '*.c' '*.cpp' '*.cmake' '*CMakeLists.txt' '*.sh' '*.in' \
+    .ci/run debian/rules 'debian/tests/*' ':!:debian/tests/control' |
+    while read -r f; do head -n 2 "$f" | grep -q 'SPDX-License-Identifier: MIT' || echo "$f"; done)
+  if [[ -n $unlicensed ]]; then
+    printf 'no SPDX-License-Identifier line in its first two lines: %s\n' $unlicensed >&2
+    return 1
+  fi
   # The library's sources, and a file that includes every public header.
   mapfile -t files < <(git ls-files 'src/*.cpp' tests/lint/PublicHeaders.cpp)
   if ((${#files[@]} < 2)); then

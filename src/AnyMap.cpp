@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The property map.
 //
 // set() builds its pending entry (a key copy, then a value copy) before it

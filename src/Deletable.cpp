@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key function of Deletable: its out-of-line destructor anchors the
 // virtual table and type information in the library.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key functions of the guard classes: their out-of-line destructors anchor
 // the virtual tables and type information in the library.
 

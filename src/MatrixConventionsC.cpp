@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pose to matrix conversion.
 //
 // One formula, the interface's: the doubled components, nine rounded

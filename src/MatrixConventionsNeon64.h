@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Internal to MatrixConventionsC.cpp: the pose matrix on AArch64, with
 // NEON's two-lane double vectors. The formula's operations on the formula's
 // operands, two at a time: each lane of fmul, fadd or fsub rounds as the

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Internal to MatrixConventionsC.cpp: the pose matrix on 32-bit ARM with
 // NEON's 32 double registers, VFP code that builds the whole matrix in the
 // registers of one block store and does the formula's operations on the

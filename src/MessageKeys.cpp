@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message keys: constant texts in read-only storage, reached only
 // through the two functions, so no data object is exported.
 

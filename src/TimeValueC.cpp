@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time value arithmetic, conversions and clocks.
 //
 // The arithmetic itself is inline in zarn/util/internal/TimeArithmetic.h,

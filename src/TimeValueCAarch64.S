@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // zarnTimeValueSum, zarnTimeValueDifference and zarnTimeValueNormalize on
 // AArch64, written out: the steps of normalizePortable() in
 // zarn/util/internal/TimeArithmetic.h, with its results, in instructions

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // zarnTimeValueSum, zarnTimeValueDifference and zarnTimeValueCmp on 32-bit
 // ARM (Thumb-2), written out: the steps of normalizePortable() in
 // zarn/util/internal/TimeArithmetic.h, with its results, where the compiler

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // zarnTimeValueSum and zarnTimeValueDifference on x86-64, written out: the
 // results of normalizePortable() in zarn/util/internal/TimeArithmetic.h, in
 // fewer instructions than the compiler makes of it, and without its first

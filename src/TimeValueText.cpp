@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time values as text: decimal seconds ("-1.500000") and RFC 3339 UTC
 // stamps, written and read, with the proleptic Gregorian calendar they need.
 // The writers take a value that is not normal as its normal form, by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's version, as it was built.
 #include <zarn/util/Version.h>
 

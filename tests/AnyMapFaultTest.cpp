@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The property map under allocation failure: the global operator new of
 // this program fails the Nth allocation, for N = 0, 1, 2 ... until the call
 // succeeds. After every failure the map must be as it was, and every block

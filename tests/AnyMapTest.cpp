@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The property map's semantics, through the string and the text overloads.
 #include <zarn/util/AnyMap.h>
 

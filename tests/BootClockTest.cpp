@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The boot clock in a time namespace whose boot-time offset sets it apart
 // from the monotonic clock: tests/time-namespace.sh makes the namespace and
 // gives the offset in ZARN_TEST_BOOTTIME_OFFSET. Outside such a namespace

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The C headers used from C: compiled as C99 and as C11 with every warning
  * an error, linked against the library and run. */
 #include <zarn/util/MatrixConventionsC.h>

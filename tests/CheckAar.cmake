@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Reads an Android archive made by scripts/android-aar.sh as an app's build
 # would take it: Prefab's documented layout and metadata, each library once
 # (in the Prefab package, not also in jni/), and for each ABI a library that

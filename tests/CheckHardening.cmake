@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks the built library's ELF file for the hardening options the build
 # applied, and that none of them reaches a consumer through the exported
 # package. Whatever the hardening, the stack is not executable: the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks that a function of an object file calls nothing: no call
 # instruction and no relocation of a call or a jump to another symbol (a
 # tail call). A second function, which does call, must be seen to, so that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks that a consumer's shared object exports no name of zarnUtil's
 # internal namespace, and that it does export its own function (so that the
 # check is known to read the symbols).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks the LOAD segments of a library for Android: each aligned to at
 # least ALIGN bytes (16 KB unless given; 0 checks no alignment), so that it
 # loads on devices with 16 KB pages, and, for an API level (API) below 30,

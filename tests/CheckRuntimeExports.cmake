@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks that a C++ runtime built as the NDK builds it (libc++_shared.so)
 # exports none of its unwinder's names (_Unwind_*, unw_*, __unw_*): the NDK
 # links libunwind into each binary with its symbols hidden, so that no

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The reading of the version script's symbol probe
 # (cmake/ZarnUtilReadProbe.cmake): this build's probe gives each member's
 # name as the library exports it, names of another libc++ ABI namespace are

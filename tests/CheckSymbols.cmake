@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Compares the library's defined dynamic symbols with the committed list.
 #   cmake -DNM=nm -DLIBRARY=libzarnUtil.so -DEXPECTED=abi/libstdc++.symbols
 #         [-DUPDATE=ON] -P CheckSymbols.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The installed package states one version everywhere: zarn/util/Version.h,
 # the CMake package's version file and the pkg-config file all give VERSION
 # (the project's).

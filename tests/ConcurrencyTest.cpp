@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the library promises to concurrent callers: one AnyMap read from many
 // threads at once; run under ThreadSanitizer in the sanitizer configuration.
 // (The guard and the message keys touch no data that threads could share.)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every public header used from a C++11 caller (the oldest standard the
 // headers support), built with every warning an error, linked and run.
 #include <zarn/util/AnyMap.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A caller of TimeValue's operators as a program's main loop is one: long,
 // with several loops, where a compiler's inliner stops inlining what it may
 // choose to. CheckNoCall.cmake reads its instructions: every operator must

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The callers of TimeValue's operators that InlineOperatorsCaller.cpp
 // builds at -O2, for the test that runs them and the check that reads their
 // instructions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the long caller of InlineOperatorsCaller.cpp, built at -O2, and
 // compares all it writes with the same loops in the reference arithmetic.
 // The operators alone are tested elsewhere; here the compiler's own code

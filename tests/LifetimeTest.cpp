@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Deletable, GuardInterface and DummyGuard: destruction through base
 // pointers, run-time casts across the library boundary, abstractness.
 #include <zarn/util/Deletable.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pose matrices: the element orders, the cases fixed to the bit, and a
 // differential test against an independent reference and against Eigen.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message keys: fixed pointers and the exact texts.
 #include <zarn/util/MessageKeys.h>
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A caller built with a 64-bit time_t (_TIME_BITS=64), which on 32-bit glibc
  * platforms has a struct timeval and struct timespec of 16 bytes where the
  * library's own have 8: the header must route its conversions to the entry

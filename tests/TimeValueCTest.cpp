@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time values: tables of cases, and the functions against an exact model.
 #include <zarn/util/TimeValueC.h>
 // Every target's path of the normalisation, each tested here on every target.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TimeValue::fromChrono against std::chrono::duration_cast, wherever the
 // standard defines it, and against exact arithmetic computed apart from the
 // library (support/ChronoOracle.h), over random counts of every standard

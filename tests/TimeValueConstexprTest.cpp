@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TimeValue at compile time: every constexpr function evaluated in a
 // static_assert, built as C++14 and as C++17 (one program each), then the
 // same expressions at run time, which must agree with the constants.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C++ value class over the time values.
 #include <zarn/util/TimeValue.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time values as text, the monotonic clock and the timespec conversions.
 #include <zarn/util/TimeValueC.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version the library reports, against its header and the project's
 // version that CMake configured (ZARN_TEST_PROJECT_VERSION).
 #include <zarn/util/Version.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command in a new time namespace whose boot clock is OFFSET seconds
 # ahead of the machine's, with ZARN_TEST_BOOTTIME_OFFSET set to OFFSET.
 # Where no such namespace can be made (unshare -T needs root, and a kernel

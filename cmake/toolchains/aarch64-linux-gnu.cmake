@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit ARM with Debian's g++-aarch64-linux-gnu; test
 # programs run under qemu-aarch64.
 set(CMAKE_SYSTEM_NAME Linux)

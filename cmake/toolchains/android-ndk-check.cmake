@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Stops with a clear message unless the environment variable ANDROID_NDK
 # names an Android NDK. Included by android-ndk.cmake and, for the first
 # configure, before project() (where a failing toolchain file would be

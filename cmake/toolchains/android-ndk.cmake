@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Android NDK's own toolchain file, from the NDK that the environment
 # variable ANDROID_NDK names, with a clear error when it names none. The
 # android-* presets pass the NDK's variables (ANDROID_ABI, ANDROID_PLATFORM,

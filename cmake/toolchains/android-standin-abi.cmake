@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The facts of each Android ABI that a stand-in build needs, for
 # ZARN_UTIL_ANDROID_ABI: Debian's architecture and clang's target triple for
 # it, the NDK's triple, CMake's processor name, the ABI's compile flags, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Builds the C++ runtime of an Android stand-in (scripts/ndk-runtime.sh):
 # LLVM's libc++, libc++abi and libunwind for ZARN_UTIL_ANDROID_ABI with clang
 # 19 and lld against the ABI's sysroot (ZARN_UTIL_SYSROOT), configured by

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A stand-in for the Android NDK's build of one ABI, on Linux, as an app's
 # build with the NDK's default toolchain file makes it: the NDK's LLVM (clang
 # 19, lld 19), its C++ runtime built from LLVM 19's source as the NDK builds

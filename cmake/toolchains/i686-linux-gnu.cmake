@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 32-bit x86 with the host's gcc and -m32 (Debian's g++-12-multilib). The
 # caller's flags keep gcc's default x87 math. Test programs run natively.
 set(CMAKE_SYSTEM_NAME Linux)

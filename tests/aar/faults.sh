@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes each fault that scripts/android-aar.sh and tests/CheckAar.cmake exist
 # for, once, and checks that it is refused: the packing in one line that
 # names the file, writing no archive; the check with a message that names the

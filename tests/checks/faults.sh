@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes each fault that the build's own checks exist for, once, and checks
 # that it is caught: the page-alignment, runtime-export, no-call, no-export
 # and hardening checks on small binaries built here, the pkg-config file's paths, the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The configure's choice of the C time functions' assembly where the C and
 # C++ compilers build for two machines: the C compiler for x86-64, the C++
 # compiler with -m32. The configure must say so in one line and take the

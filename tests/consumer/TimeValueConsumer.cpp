@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A consumer's shared object built against TimeValue.h at -O2, with the
 // default visibility that most libraries have. What the compiler keeps out
 // of line from zarn::util::internal (the out-of-line normalisation, chrono

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every public header, for the static checks (clang-tidy reads the headers
 // that a compiled file includes): no source of the library includes some of
 // them, TimeValue.h among them.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes each fault that scripts/release.sh refuses, once, in a throwaway
 # clone of HEAD, and checks that `release.sh --check` refuses it with its
 # line; the unchanged tree and a correct new version node must pass.

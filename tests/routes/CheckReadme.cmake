@@ -1,6 +1,8 @@
+# SPDX-License-Identifier: MIT
 # The docs' snippets for the routes into a user's build are the files the
 # route tests build, word for word: each file must be the whole of one fenced
-# code block of the pages given, neither more nor less, wherever it stands.
+# code block of the pages given, neither more nor less, wherever it stands,
+# less the file's licence line, which the pages leave out.
 #   cmake -DPAGES="README.md;docs/building.md" -DROUTES=tests/routes -P CheckReadme.cmake
 cmake_policy(VERSION 3.25)
 
@@ -43,6 +45,7 @@ set(missing "")
 foreach(snippet find_package/CMakeLists.txt add_subdirectory/CMakeLists.txt
                 fetchcontent/CMakeLists.txt pkg-config.sh)
   file(READ "${ROUTES}/${snippet}" text)
+  string(REGEX REPLACE "^# SPDX-License-Identifier: [^\n]*\n" "" text "${text}")
   listable(text "${text}")
   list(FIND blocks "${text}" at)
   if(at EQUAL -1)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The code blocks of the docs that show a caller (```c and ```cpp), each
 # written as a file of its own, exactly as the page has it:
 #   zarn_util_write_snippets(DIR OUT_VAR PAGE...)

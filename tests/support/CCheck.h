@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* CHECK for the C test programs: reports a failed condition with its place
  * and counts it in `failures`, which main() turns into the exit status. */
 #ifndef ZARN_UTIL_TESTS_CCHECK_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Exact expected values for TimeValue::fromChrono, computed apart from the
 // library's own method: integer counts with 128-bit products and a binary
 // search for the microseconds; floating counts from the C library's exact

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Held types for the property map's tests: one that counts its copies, and
 // one whose copy fails on demand.
 #ifndef ZARN_UTIL_TESTS_HELDTYPES_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The pose matrix by its defining formula, written as a caller would write
 // it inline: the doubled components, nine products, then 1 - (a + b) on the
 // diagonal and a +/- b off it, stored in the chosen order. The one reference

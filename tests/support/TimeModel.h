@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // An independent model of the time-value functions: the exact quantity of a
 // value in microseconds as a 128-bit integer, and the two properties that
 // every written value has: it is in normal form, and it stands for the exact

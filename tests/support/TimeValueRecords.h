@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // The C record in tests: a short constructor, equality and printing for
 // GoogleTest's assertions, and a text for messages.
 #ifndef ZARN_TEST_TIME_VALUE_RECORDS_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /**
  * @file AnyMap.h
  * @brief A property map from string keys to values of any type.

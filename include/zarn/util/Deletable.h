@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /**
  * @file Deletable.h
  * @brief A polymorphic base for objects owned and deleted through a base

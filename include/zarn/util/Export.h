@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /**
  * @file Export.h
  * @brief Symbol visibility for zarnUtil's public interface.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /**
  * @file GuardInterface.h
  * @brief An abstract lock guard, and a guard that never waits.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /**
  * @file MatrixConventionsC.h
  * @brief A pose (position and rotation quaternion) as a 4x4 homogeneous

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /**
  * @file MessageKeys.h
  * @brief The fixed identifiers that the framework's messages share.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /**
  * @file TimeValue.h
  * @brief A C++ value class over the time values of TimeValueC.h, with

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /**
  * @file TimeValueC.h
  * @brief Time stamps and signed durations of 64-bit seconds and 32-bit

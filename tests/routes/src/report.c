@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A C program that uses zarnUtil, built by every route of the README. */
 #include <zarn/util/TimeValueC.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A C++ program that uses zarnUtil through a library of its own.
 #include <zarn/util/MessageKeys.h>
 

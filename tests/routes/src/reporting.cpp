@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reporting.h"
 
 #include <zarn/util/AnyMap.h>

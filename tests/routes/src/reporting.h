@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // A library of the consumer's own that uses zarnUtil's C++ interface.
 #ifndef REPORTING_H
 #define REPORTING_H

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A toolchain file as CMake's manual writes one for cross compiling with
 # clang: the target of the C and C++ compilers, the sysroot and the search
 # rules, and no setting of any other language. 64-bit ARM, in the root that

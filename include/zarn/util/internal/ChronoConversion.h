@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Internal to zarnUtil: the arithmetic behind TimeValue::fromChrono, exact
 // for every count. Not an interface of its own: names here may change in
 // any release.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Internal to zarnUtil: the time-value arithmetic, inline, shared by the
 // exported C functions (TimeValueC.cpp) and the C++ class (TimeValue.h) so
 // that both give the same results by construction. Not an interface of its

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Internal to zarnUtil: the inline operators' sum and difference on AArch64,
 // in inline assembly: the steps of src/TimeValueCAarch64.S for two normal
 // values (so |micros| < 2e6). Each record moves as two words of 8 bytes, the

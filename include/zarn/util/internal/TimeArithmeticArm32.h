@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Internal to zarnUtil: the inline operators' sum, difference and < on 32-bit
 // ARM (Thumb-2), in inline assembly, for two normal values (so |micros| <
 // 2e6): a value already normal is left after one comparison, where compiled

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Internal to zarnUtil: the time-value normalisation by a multiplication, for
 // x86-64 and AArch64. Included by TimeArithmetic.h, which selects it; names
 // here may change in any release.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Internal to zarnUtil: the time-value normalisation by the signs of the
 // fields, the rare step of the path by a multiplication in the operators.
 // Included by TimeArithmeticByMultiplication.h; names here may change in any

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Internal to zarnUtil: the normalisation of the inline operators on x86-64,
 // in inline assembly: the steps of src/TimeValueCX86_64.S for the sum or
 // difference of two normal values (so |micros| < 2e6), where the compilers

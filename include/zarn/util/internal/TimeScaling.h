@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 // Internal to zarnUtil: the exact scaling of a time value by a whole number,
 // its quotient by one, and the ratio of two values, shared by the exported
 // C functions (TimeValueC.cpp) and TimeValue's operators, which saturate

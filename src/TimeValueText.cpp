@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Time values as text: decimal seconds ("-1.500000") and RFC 3339 UTC
-// stamps, written and read, with the proleptic Gregorian calendar they need.
-// The writers take a value that is not normal as its normal form, by the
-// arithmetic of zarn/util/internal/TimeArithmetic.h; the readers store the
-// normal form of what they read.
+// stamps, written and read, with the proleptic Gregorian calendar they need,
+// and durations with units ("1h2m3.5s"). The writers of the first two take
+// a value that is not normal as its normal form, by the arithmetic of
+// zarn/util/internal/TimeArithmetic.h, and the duration's writer its exact
+// quantity; the readers store the normal form of what they read.
 
 #include <zarn/util/TimeValueC.h>
 #include <zarn/util/internal/TimeArithmetic.h>
+#include <zarn/util/internal/TimeRounding.h>
+#include <zarn/util/internal/TimeScaling.h>
 
 #include <array>
 #include <cstdint>
@@ -134,6 +137,120 @@ bool isLeapYear(std::int64_t y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 
 std::uint32_t daysInMonth(std::int64_t year, std::uint32_t month) {
   static const std::uint8_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Writes v (< 100) without a leading zero.
+inline char* putSmall(char* p, std::uint32_t v) {
+  if (v >= 10) return putTwo(p, v);
+  *p = static_cast<char>('0' + v);
+  return p + 1;
+}
+
+// Writes a fraction of `digits` digits (6 or 3) without its trailing zeros,
+// after a point; nothing for zero.
+char* putFraction(char* p, std::uint32_t v, int digits) {
+  if (v == 0) return p;
+  *p++ = '.';
+  if (digits == 6) {
+    p = putSix(p, v);
+  } else {
+    *p++ = static_cast<char>('0' + v / 100);
+    p = putTwo(p, v % 100);
+  }
+  while (p[-1] == '0') --p;
+  return p;
+}
+
+// A duration's term: a number with its unit, as microseconds, each unit
+// being u x 10^power of them.
+struct DurationUnit {
+  std::uint32_t u;
+  int power;
+};
+
+constexpr std::uint64_t kPowersOfTen[] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000};
+
+// Whole numbers of a duration: read in 64 bits up to 19 digits, beyond in
+// two halves, and refused from 2^88 on, far past any sum that fits.
+constexpr std::uint64_t kWholeHighLimit = std::uint64_t{1} << 24;
+
+// Reads one term of a duration at p: its microseconds into *micros; returns
+// the end, or nullptr where it is no term or no whole number of
+// microseconds. Reads no character past a NUL.
+const char* readDurationTerm(const char* p, zarn::util::internal::Wide* micros) {
+  using zarn::util::internal::Wide;
+  if (!isDigit(*p)) return nullptr;
+  std::uint64_t whole = 0;
+  int n = 0;
+  for (; n < 19 && isDigit(*p); ++p, ++n) whole = whole * 10 + static_cast<std::uint64_t>(*p - '0');
+  Wide wide{0, whole};
+  for (; isDigit(*p); ++p) {
+    // x 10 as x 8 + x 2, then the digit.
+    const Wide eight{(wide.high << 3) | (wide.low >> 61), wide.low << 3};
+    const Wide two{(wide.high << 1) | (wide.low >> 63), wide.low << 1};
+    wide = zarn::util::internal::wideAdd(zarn::util::internal::wideAdd(eight, two),
+                                         Wide{0, static_cast<std::uint64_t>(*p - '0')});
+    if (wide.high >= kWholeHighLimit) return nullptr;
+  }
+  // The fraction: its first ten digits count; a digit other than zero
+  // beyond them makes no whole number of microseconds with any unit.
+  std::uint64_t fraction = 0;
+  int digits = 0;
+  if (*p == '.') {
+    ++p;
+    if (!isDigit(*p)) return nullptr;
+    for (; isDigit(*p); ++p) {
+      if (digits < 10) {
+        fraction = fraction * 10 + static_cast<std::uint64_t>(*p - '0');
+        ++digits;
+      } else if (*p != '0') {
+        return nullptr;
+      }
+    }
+    while (digits > 0 && fraction % 10 == 0) {
+      fraction /= 10;
+      --digits;
+    }
+  }
+  DurationUnit unit{1, 6};
+  if (*p == 'h') {
+    unit = DurationUnit{3600, 6};
+    p += 1;
+  } else if (*p == 'm') {
+    const bool milli = p[1] == 's';
+    unit = milli ? DurationUnit{1, 3} : DurationUnit{60, 6};
+    p += milli ? 2 : 1;
+  } else if (*p == 's') {
+    p += 1;
+  } else if (*p == 'u' && p[1] == 's') {
+    unit = DurationUnit{1, 0};
+    p += 2;
+  } else if (*p == '\xc2' && p[1] == '\xb5' && p[2] == 's') {
+    unit = DurationUnit{1, 0};
+    p += 3;
+  } else {
+    return nullptr;
+  }
+  // The fraction's microseconds, fraction / 10^digits x u x 10^power, below
+  // one unit.
+  std::uint64_t fractionMicros = 0;
+  if (digits <= unit.power) {
+    fractionMicros = fraction * unit.u * kPowersOfTen[unit.power - digits];
+  } else {
+    const std::uint64_t scaledFraction = fraction * unit.u;  // below 2^46
+    const std::uint64_t divisor = kPowersOfTen[digits - unit.power];
+    if (scaledFraction % divisor != 0) return nullptr;
+    fractionMicros = scaledFraction / divisor;
+  }
+  // The whole number's, below 2^88 x 2^32.
+  const std::uint64_t perUnit = unit.u * kPowersOfTen[unit.power];  // below 2^32
+  const std::uint64_t lowPart = (wide.low & 0xffffffffu) * perUnit;
+  const std::uint64_t midPart = (wide.low >> 32) * perUnit;
+  const std::uint64_t low = lowPart + (midPart << 32);
+  const Wide total{wide.high * perUnit + (midPart >> 32) + (low < lowPart ? 1u : 0u), low};
+  *micros = zarn::util::internal::wideAdd(total, Wide{0, fractionMicros});
+  return p;
 }
 
 constexpr std::int64_t kSecondsPerDay = 86400;
@@ -289,6 +406,68 @@ int zarnTimeValueParseUtc(ZarnTimeValue* stamp, const char* text) {
   fixSigns(seconds, micros);
   stamp->seconds = seconds;
   stamp->microseconds = micros;
+  return 0;
+}
+int zarnTimeValueFormatDuration(char* text, size_t size, const ZarnTimeValue* value) {
+  if (text == nullptr || value == nullptr) return 1;
+  const zarn::util::internal::Magnitude m = zarn::util::internal::magnitudeOfAny(*value);
+  std::array<char, ZARN_TIME_VALUE_DURATION_TEXT_SIZE> built{};
+  char* p = built.data();
+  if (m.negative) *p++ = '-';
+  if (m.seconds != 0) {
+    const std::uint64_t hours = m.seconds / 3600;
+    const auto rest = static_cast<std::uint32_t>(m.seconds % 3600);
+    if (hours != 0) {
+      p = putDecimal(p, hours);
+      *p++ = 'h';
+    }
+    if (hours != 0 || rest >= 60) {
+      p = putSmall(p, rest / 60);
+      *p++ = 'm';
+    }
+    p = putSmall(p, rest % 60);
+    p = putFraction(p, m.micros, 6);
+    *p++ = 's';
+  } else if (m.micros >= 1000) {
+    p = putDecimal(p, m.micros / 1000);
+    p = putFraction(p, m.micros % 1000, 3);
+    *p++ = 'm';
+    *p++ = 's';
+  } else if (m.micros != 0) {
+    p = putDecimal(p, m.micros);
+    *p++ = 'u';
+    *p++ = 's';
+  } else {
+    *p++ = '0';
+    *p++ = 's';
+  }
+  return copyOutIfItFits(text, size, built.data(), p);
+}
+
+int zarnTimeValueParseDuration(ZarnTimeValue* value, const char* text) {
+  using zarn::util::internal::Wide;
+  if (value == nullptr || text == nullptr) return 1;
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  if (p[0] == '0' && p[1] == '\0') {
+    *value = ZarnTimeValue{0, 0};
+    return 0;
+  }
+  if (*p == '\0') return 1;
+  // The sum's magnitude in microseconds, refused once its seconds pass
+  // 2^64 - 1: below 2^84, so that adding any term cannot overflow.
+  Wide total{0, 0};
+  while (*p != '\0') {
+    Wide term{0, 0};
+    p = readDurationTerm(p, &term);
+    if (p == nullptr) return 1;
+    total = zarn::util::internal::wideAdd(total, term);
+    if (total.high >= zarn::util::internal::kMicrosPerSecondWide) return 1;
+  }
+  const zarn::util::internal::Exact e = zarn::util::internal::exactOfWide(total, negative);
+  if (!e.fits) return 1;
+  *value = e.value;
   return 0;
 }
 }  // extern "C"

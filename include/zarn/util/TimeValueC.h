@@ -40,7 +40,9 @@
  * zarnTimeValueMultiply(), zarnTimeValueDivide() and zarnTimeValueRatio(),
  * which are exact and never wrap: they return a status, 0 for success and 1
  * for failure (a null pointer among them, or a result that does not fit),
- * and on failure write nothing.
+ * and on failure write nothing. So do the exact operations of 1.6 (checked
+ * sums, rounding, floor division, the canonical and message forms, floating
+ * seconds and duration text), which take the exact quantity of any record.
  *
  * **Clocks.** zarnTimeValueGetNow() reads the wall clock: use it for time
  * stamps that other systems must understand. It jumps when the clock is set.
@@ -303,6 +305,182 @@ ZARN_UTIL_API int zarnTimeValueFormatUtc(char* text, size_t size, const ZarnTime
  * past 23:59, a missing part, any extra text, or a null pointer.
  */
 ZARN_UTIL_API int zarnTimeValueParseUtc(ZarnTimeValue* stamp, const char* text);
+
+/* The exact operations of 1.6. Each takes the exact quantity of its
+ * records, normalised or not, writes its output in normal form and returns
+ * 0; it returns 1 and writes nothing when a pointer is null or the result
+ * does not fit, as zarnTimeValueMultiply() does. Nothing wraps. An output
+ * may be the same record as an input. */
+
+/**
+ * Writes the exact sum of the quantities @p a + @p b to @p out and returns
+ * 0: {1, 500000} + {2, 600000} gives {4, 100000}, and {INT64_MAX, 0} +
+ * {0, 999999} gives {INT64_MAX, 999999}. Returns 1 and writes nothing when a
+ * pointer is null or the sum's whole seconds leave int64_t ({INT64_MAX, 0} +
+ * {1, 0}), where zarnTimeValueSum() wraps.
+ * @since 1.6
+ */
+ZARN_UTIL_API int zarnTimeValueCheckedSum(ZarnTimeValue* out, const ZarnTimeValue* a,
+                                          const ZarnTimeValue* b);
+
+/**
+ * Writes the exact difference of the quantities @p a - @p b to @p out and
+ * returns 0: {1, 500000} - {2, 600000} gives {-1, -100000}. Returns 1 and
+ * writes nothing when a pointer is null or the difference's whole seconds
+ * leave int64_t ({INT64_MIN, 0} - {1, 0}).
+ * @since 1.6
+ */
+ZARN_UTIL_API int zarnTimeValueCheckedDifference(ZarnTimeValue* out, const ZarnTimeValue* a,
+                                                 const ZarnTimeValue* b);
+
+/** Rounding toward zero: the multiple of smaller or equal magnitude. @since 1.6 */
+#define ZARN_TIME_VALUE_ROUND_TOWARD_ZERO 0
+/** Rounding down, toward minus infinity: the floor. @since 1.6 */
+#define ZARN_TIME_VALUE_ROUND_DOWN 1
+/** Rounding up, toward plus infinity: the ceiling. @since 1.6 */
+#define ZARN_TIME_VALUE_ROUND_UP 2
+/** Rounding to the nearest, a tie to the even multiple (as `std::chrono::round`). @since 1.6 */
+#define ZARN_TIME_VALUE_ROUND_NEAREST 3
+
+/**
+ * Writes to @p out the multiple of @p unit nearest @p value in the direction
+ * of @p mode (a ZARN_TIME_VALUE_ROUND_ value) and returns 0: {1, 234567} to
+ * {0, 10000} gives {1, 230000} down and {1, 240000} up; {-1, -234567} gives
+ * {-1, -240000} down and {-1, -230000} toward zero. At a tie NEAREST takes
+ * the even multiple: {0, 15000} and {0, 25000} both give {0, 20000}. Returns
+ * 1 and writes nothing when a pointer is null, @p unit is not above zero,
+ * @p mode is unknown, or the multiple does not fit ({INT64_MAX, 999999} up
+ * to {2, 0}).
+ * @since 1.6
+ */
+ZARN_UTIL_API int zarnTimeValueRound(ZarnTimeValue* out, const ZarnTimeValue* value,
+                                     const ZarnTimeValue* unit, int mode);
+
+/**
+ * Writes the floor of @p a / @p b to @p quotient and, where @p remainder is
+ * not null, @p a - quotient x @p b to @p remainder, which lies in [0, b)
+ * for @p b above zero and in (b, 0] below, and returns 0: {-1, 0} /
+ * {0, 300000} gives -4 and {0, 200000} (the periods since an origin and the
+ * phase within one, where zarnTimeValueRatio() gives -3). Returns 1 and
+ * writes nothing when @p quotient, @p a or @p b is null, @p b is zero, the
+ * quotient leaves int64_t ({INT64_MAX, 999999} / {0, 1}), or the remainder
+ * asked for does not fit (only for a @p b beyond the normal range).
+ * @since 1.6
+ */
+ZARN_UTIL_API int zarnTimeValueFloorDivide(int64_t* quotient, ZarnTimeValue* remainder,
+                                           const ZarnTimeValue* a, const ZarnTimeValue* b);
+
+/**
+ * Writes @p value to @p ts in the form that POSIX calls valid, `tv_sec` the
+ * floor of its quantity and `tv_nsec` in [0, 1000000000), and returns 0:
+ * {-1, -500000} gives {-2, 500000000}, {0, 1500000} {1, 500000000}. Returns 1
+ * and writes nothing when a pointer is null or `tv_sec` cannot hold the
+ * floor: where `time_t` is 32 bits wide from {2147483648, 0} on and below
+ * {-2147483648, 0}, and {INT64_MIN, -1} everywhere. A caller with a 64-bit
+ * `time_t` on a 32-bit glibc platform gets the form of its layout, as for
+ * zarnTimeValueToStructTimespec().
+ * @since 1.6
+ */
+ZARN_UTIL_API int zarnTimeValueToCanonicalTimespec(struct timespec* ts, const ZarnTimeValue* value)
+    ZARN_UTIL_TIME64_ROUTE(zarnTimeValueToCanonicalTimespec);
+
+/**
+ * Writes @p value to @p tv in the form that POSIX calls valid, `tv_sec` the
+ * floor of its quantity and `tv_usec` in [0, 1000000), and returns 0:
+ * {-1, -500000} gives {-2, 500000}. Returns 1 and writes nothing when a
+ * pointer is null or `tv_sec` cannot hold the floor, as for
+ * zarnTimeValueToCanonicalTimespec().
+ * @since 1.6
+ */
+ZARN_UTIL_API int zarnTimeValueToCanonicalTimeval(struct timeval* tv, const ZarnTimeValue* value)
+    ZARN_UTIL_TIME64_ROUTE(zarnTimeValueToCanonicalTimeval);
+
+/**
+ * Writes @p value in the floor form of the stamps of robotics middleware,
+ * 32-bit whole seconds toward minus infinity to @p sec and the nanoseconds
+ * after them, below 1000000000, to @p nanosec, and returns 0: {-1, -500000}
+ * gives -2 and 500000000. Returns 1 and writes nothing when a pointer is
+ * null or the seconds leave int32_t: from {2147483648, 0}
+ * (2038-01-19T03:14:08Z) on and below {-2147483648, 0}
+ * (1901-12-13T20:45:52Z).
+ * @since 1.6
+ */
+ZARN_UTIL_API int zarnTimeValueToSecNanosec(int32_t* sec, uint32_t* nanosec,
+                                            const ZarnTimeValue* value);
+
+/**
+ * Writes to @p out the quantity @p sec + @p nanosec / 1e9, for any
+ * @p nanosec (below 1e9 or not), truncated toward zero to whole
+ * microseconds as zarnNanosecondsToTimeValue() truncates, and returns 0:
+ * (-2, 500000000) gives {-1, -500000}, (-1, 1) gives {0, -999999} and
+ * (0, 1500000999) {1, 500000}. Every pair fits: returns 1 only for a null
+ * @p out.
+ * @since 1.6
+ */
+ZARN_UTIL_API int zarnTimeValueFromSecNanosec(ZarnTimeValue* out, int32_t sec, uint32_t nanosec);
+
+/**
+ * Writes to @p out the exact binary value of @p seconds rounded to whole
+ * microseconds in the direction of @p mode (a ZARN_TIME_VALUE_ROUND_ value),
+ * and returns 0: 0.1 toward zero gives {0, 100000} (its binary value is just
+ * above 0.1); nearest, 1.0000005 gives {1, 1} (its binary value is just
+ * above the tie), 1.0000025 gives {1, 2} (just below one), and 0.0078125,
+ * 7812.5 us exactly, gives {0, 7812}, the even one. Returns 1 and writes
+ * nothing for a null @p out, a NaN, an infinity, an unknown @p mode, or a
+ * value whose rounded microseconds lie outside the normal range (-2^63 fits,
+ * 2^63 does not).
+ * @since 1.6
+ */
+ZARN_UTIL_API int zarnTimeValueFromSeconds(ZarnTimeValue* out, double seconds, int mode);
+
+/**
+ * Writes the quantity of @p value, normalised or not, as the double nearest
+ * to it (a tie to the even one) to @p seconds and returns 0: {1, 500000}
+ * gives 1.5, {0, 100000} the double nearest 0.1. Every value of magnitude at
+ * most 2^33 s ({8589934592, 0}, about 272 years) survives this and then
+ * zarnTimeValueFromSeconds() with ZARN_TIME_VALUE_ROUND_NEAREST exactly;
+ * beyond, doubles lie more than 1 us apart and {8589934592, 1} comes back as
+ * {8589934592, 2}. Returns 1 and writes nothing only for a null pointer.
+ * @since 1.6
+ */
+ZARN_UTIL_API int zarnTimeValueToSeconds(double* seconds, const ZarnTimeValue* value);
+
+/** A buffer size that holds the duration text of any record, normalised or
+ * not, with its terminating NUL: 31 characters at most, such as
+ * "-2562047788015215h30m8.999999s". @since 1.6 */
+#define ZARN_TIME_VALUE_DURATION_TEXT_SIZE 32
+
+/**
+ * Writes the quantity of @p value, normalised or not, as a duration with
+ * units, in ASCII, and a NUL, and returns 0: a `-` before a negative
+ * quantity; from one second on, hours `h` where there are any, minutes `m`
+ * where there are hours or minutes, then seconds with the fraction digits
+ * that are needed and no trailing zero and `s` ("1h2m3.5s", "2m0s",
+ * "59.999999s", "1h0m0s"); below one second, milliseconds with up to three
+ * fraction digits from 1 ms on ("250ms", "1.5ms", "999.999ms") and
+ * microseconds below ("999us"); zero is "0s". Returns 1 and writes nothing
+ * when a pointer is null or @p size cannot hold the text and its NUL;
+ * ::ZARN_TIME_VALUE_DURATION_TEXT_SIZE bytes always suffice.
+ * @since 1.6
+ */
+ZARN_UTIL_API int zarnTimeValueFormatDuration(char* text, size_t size, const ZarnTimeValue* value);
+
+/**
+ * Reads a duration: an optional `+` or `-`, then one or more numbers, each
+ * of one or more digits, optionally a `.` and one or more fraction digits,
+ * and a unit among `h`, `m`, `s`, `ms`, `us`, and U+00B5 (the micro sign,
+ * bytes C2 B5 in UTF-8) followed by `s`:
+ * "1.5h", "90m", "1h30m", "+2s500ms" and every text that
+ * zarnTimeValueFormatDuration() writes; also "0" alone, after an optional
+ * sign. Stores the normal form of the sum and returns 0; returns 1 and
+ * leaves @p value unchanged for any other text (a space, a number without
+ * a unit, days, an empty text), a number that with its unit is no whole
+ * number of microseconds ("0.5us", "0.0000001s"), a sum whose whole seconds
+ * leave int64_t, or a null pointer. Every normalised value survives
+ * zarnTimeValueFormatDuration() then this exactly.
+ * @since 1.6
+ */
+ZARN_UTIL_API int zarnTimeValueParseDuration(ZarnTimeValue* value, const char* text);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -1,0 +1,360 @@
+/* SPDX-License-Identifier: MIT */
+// Internal to zarnUtil: the exact operations whose result either fits or is
+// known not to, shared by the exported C functions (TimeValueExact.cpp),
+// which refuse what does not fit, and TimeValue's free functions, which
+// saturate: the sum and difference of any two quantities, the multiple of a
+// unit nearest a value in a given direction, the floor division and its
+// remainder, the floor form (whole seconds toward minus infinity), the
+// messages of 32-bit seconds and unsigned nanoseconds, and whole
+// nanoseconds. Not an interface of its own: names here may change in any
+// release.
+//
+// A value and a unit within 2^62 microseconds of zero (about 146 000 years)
+// take one division of 64 bits; larger ones, as magnitudes of up to 2^85
+// microseconds in two 64-bit halves, a long division that no common value
+// reaches. Nothing here calls a function (on 32-bit targets the compiler's
+// 64-bit division may be a call to its own runtime).
+#ifndef ZARN_UTIL_INTERNAL_TIMEROUNDING_H
+#define ZARN_UTIL_INTERNAL_TIMEROUNDING_H
+
+#include <zarn/util/TimeValueC.h>
+#include <zarn/util/internal/TimeArithmetic.h>
+#include <zarn/util/internal/TimeScaling.h>
+
+#include <cstdint>
+#include <limits>
+
+#if defined(__GNUC__)
+#define ZARN_UTIL_INTERNAL_ROUNDING_LIKELY(condition) __builtin_expect(condition, 1)
+#else
+#define ZARN_UTIL_INTERNAL_ROUNDING_LIKELY(condition) (condition)
+#endif
+
+namespace zarn {
+namespace util {
+namespace internal ZARN_UTIL_HIDDEN {
+
+// The directions of a rounding, as ZARN_TIME_VALUE_ROUND_* number them.
+const int kRoundTowardZero = 0;
+const int kRoundDown = 1;
+const int kRoundUp = 2;
+const int kRoundNearest = 3;
+
+// An exact result: its record in normal form where it fits, and the sign of
+// the exact value either way, which a saturating caller's limit takes.
+struct Exact {
+  ZarnTimeValue value;
+  bool fits;
+  bool negative;
+};
+
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Exact exactOf(const Scaled& s) {
+  return Exact{s.fits ? recordOf(s.magnitude) : ZarnTimeValue{0, 0}, s.fits, s.magnitude.negative};
+}
+
+// The magnitude of a record: of a normal one (TimeValue's), or of any fields
+// (the C functions').
+template <bool kNormal>
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Magnitude magnitudeOfRecord(
+    const ZarnTimeValue& v) {
+  return kNormal ? magnitudeOfNormal(v) : magnitudeOfAny(v);
+}
+
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE constexpr bool lessMagnitude(const Magnitude& a,
+                                                              const Magnitude& b) {
+  return a.seconds != b.seconds ? a.seconds < b.seconds : a.micros < b.micros;
+}
+
+// -m; zero stays not negative.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE constexpr Magnitude negated(const Magnitude& m) {
+  return Magnitude{m.seconds, m.micros, !m.negative && !isZero(m)};
+}
+
+// a + b exactly, and whether it fits in a record.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Scaled sumOfMagnitudes(
+    const Magnitude& a, const Magnitude& b) {
+  if (a.negative == b.negative) {
+    std::uint32_t micros = a.micros + b.micros;
+    const std::uint64_t carry = micros >= kMicrosPerSecondWide ? 1u : 0u;
+    if (carry != 0) micros -= 1000000u;
+    const std::uint64_t seconds = a.seconds + b.seconds;
+    const std::uint64_t total = seconds + carry;
+    if (seconds < a.seconds || total < seconds) return Scaled{Magnitude{0, 0, a.negative}, false};
+    return scaled(total, micros, a.negative);
+  }
+  // Opposite signs: the larger magnitude less the smaller, with its sign.
+  const bool aLarger = !lessMagnitude(a, b);
+  const Magnitude& large = aLarger ? a : b;
+  const Magnitude& small = aLarger ? b : a;
+  std::uint64_t seconds = large.seconds - small.seconds;
+  std::uint32_t micros = large.micros - small.micros;
+  if (large.micros < small.micros) {
+    micros += 1000000u;
+    seconds -= 1;
+  }
+  return scaled(seconds, micros, large.negative);
+}
+
+// Unsigned 128-bit counts of microseconds (Wide, high half first), for the
+// long paths.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE constexpr bool wideLess(const Wide& a, const Wide& b) {
+  return a.high != b.high ? a.high < b.high : a.low < b.low;
+}
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE constexpr bool wideIsZero(const Wide& a) {
+  return a.high == 0 && a.low == 0;
+}
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Wide wideAdd(const Wide& a,
+                                                                           const Wide& b) {
+  const std::uint64_t low = a.low + b.low;
+  return Wide{a.high + b.high + (low < a.low ? 1u : 0u), low};
+}
+// a - b, for a at least b.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Wide wideSubtract(const Wide& a,
+                                                                                const Wide& b) {
+  return Wide{a.high - b.high - (a.low < b.low ? 1u : 0u), a.low - b.low};
+}
+
+struct WideDivision {
+  Wide quotient;
+  Wide rest;
+};
+
+// n / d and n % d for d other than zero and below 2^127: in one division of
+// 64 bits where both fit, else bit by bit.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline WideDivision divideWide(
+    const Wide& n, const Wide& d) {
+  if (n.high == 0 && d.high == 0) {
+    return WideDivision{Wide{0, n.low / d.low}, Wide{0, n.low % d.low}};
+  }
+  Wide quotient{0, 0};
+  Wide rest{0, 0};
+  for (int bit = 127; bit >= 0; --bit) {
+    const std::uint64_t in = bit >= 64 ? (n.high >> (bit - 64)) & 1u : (n.low >> bit) & 1u;
+    rest = Wide{(rest.high << 1) | (rest.low >> 63), (rest.low << 1) | in};
+    if (!wideLess(rest, d)) {
+      rest = wideSubtract(rest, d);
+      if (bit >= 64) {
+        quotient.high |= std::uint64_t{1} << (bit - 64);
+      } else {
+        quotient.low |= std::uint64_t{1} << bit;
+      }
+    }
+  }
+  return WideDivision{quotient, rest};
+}
+
+// The whole seconds and the microseconds of a count of microseconds; false
+// where the seconds pass 2^64 - 1. Two divisions of 64 bits by 1e6, 32 bits
+// of the count at a time.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline bool secondsOfWide(
+    const Wide& micros, std::uint64_t* seconds, std::uint32_t* rest) {
+  if (micros.high >= kMicrosPerSecondWide) return false;
+  const std::uint64_t upper = (micros.high << 32) | (micros.low >> 32);  // below 2^52
+  const std::uint64_t lower = ((upper % kMicrosPerSecondWide) << 32) | (micros.low & 0xffffffffu);
+  *seconds = ((upper / kMicrosPerSecondWide) << 32) | (lower / kMicrosPerSecondWide);
+  *rest = static_cast<std::uint32_t>(lower % kMicrosPerSecondWide);
+  return true;
+}
+
+// The record of a magnitude of up to 2^85 microseconds with a sign.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Exact exactOfWide(const Wide& micros,
+                                                                                bool negative) {
+  std::uint64_t seconds = 0;
+  std::uint32_t rest = 0;
+  if (!secondsOfWide(micros, &seconds, &rest)) return Exact{ZarnTimeValue{0, 0}, false, negative};
+  return exactOf(scaled(seconds, rest, negative));
+}
+
+// The short paths take values and units within 2^62 microseconds of zero:
+// every sum and difference they form then stays inside int64_t.
+const std::int64_t kShortMicros = std::int64_t{1} << 62;
+
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline bool shortMicros(
+    const ZarnTimeValue& v, std::int64_t* micros) {
+  std::int64_t m = 0;
+  if (!signedMicros(v, &m) || m > kShortMicros || m < -kShortMicros) return false;
+  *micros = m;
+  return true;
+}
+
+// Whether the multiple of a unit nearest a value in the direction of mode
+// lies one unit farther from zero than its truncation: given the rest
+// left by the truncation (inexact: not zero; beyondHalf and atHalf: its
+// magnitude against the unit's half), the value's sign and the parity of
+// the truncated quotient.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE constexpr bool stepsAway(int mode, bool negative, bool inexact,
+                                                          bool beyondHalf, bool atHalf, bool odd) {
+  return mode == kRoundDown      ? negative && inexact
+         : mode == kRoundUp      ? !negative && inexact
+         : mode == kRoundNearest ? beyondHalf || (atHalf && odd)
+                                 : false;
+}
+
+// The long path of roundToUnit(), on magnitudes.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Exact roundMagnitude(
+    const Magnitude& v, const Magnitude& unit, int mode) {
+  const Wide n = wideMicros(v.seconds, v.micros);
+  const Wide d = wideMicros(unit.seconds, unit.micros);
+  const WideDivision q = divideWide(n, d);
+  const Wide other = wideSubtract(d, q.rest);  // the distance to the next multiple
+  const bool away =
+      stepsAway(mode, v.negative, !wideIsZero(q.rest), wideLess(other, q.rest),
+                !wideLess(other, q.rest) && !wideLess(q.rest, other), (q.quotient.low & 1u) != 0);
+  const Wide down = wideSubtract(n, q.rest);
+  return exactOfWide(away ? wideAdd(down, d) : down, v.negative);
+}
+
+// The multiple of unit (above zero) nearest v in the direction of mode (one
+// of kRound*), exactly: ties of kRoundNearest go to the even multiple.
+template <bool kNormal>
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Exact roundToUnit(
+    const ZarnTimeValue& v, const ZarnTimeValue& unit, int mode) {
+  std::int64_t x = 0;
+  std::int64_t u = 0;
+  if (ZARN_UTIL_INTERNAL_ROUNDING_LIKELY(shortMicros(v, &x) && shortMicros(unit, &u))) {
+    const std::int64_t q = x / u;
+    const std::int64_t r = x % u;  // the sign of x
+    const std::int64_t rest = r < 0 ? -r : r;
+    const bool away = stepsAway(mode, x<0, r != 0, rest> u - rest, rest == u - rest,
+                                (static_cast<std::uint64_t>(q) & 1u) != 0);
+    const std::int64_t result = x - r + (away ? (r < 0 ? -u : u) : 0);
+    return Exact{recordOfMicros(result), true, result < 0};
+  }
+  return roundMagnitude(magnitudeOfRecord<kNormal>(v), magnitudeOfRecord<kNormal>(unit), mode);
+}
+
+// The floor of a / b and what it leaves, a - quotient * b, which has the
+// sign of b: the quotient where it fits in int64_t (else only its sign),
+// and the remainder.
+struct FloorDivision {
+  std::int64_t quotient;
+  bool quotientFits;
+  bool quotientNegative;
+  Exact remainder;
+};
+
+// The long path of floorDivision(), on magnitudes.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline FloorDivision floorDivideMagnitudes(
+    const Magnitude& a, const Magnitude& b) {
+  const Wide d = wideMicros(b.seconds, b.micros);
+  WideDivision q = divideWide(wideMicros(a.seconds, a.micros), d);
+  const bool negative = a.negative != b.negative;
+  if (negative && !wideIsZero(q.rest)) {
+    // One more period toward minus infinity, and the rest from its start.
+    q.quotient = wideAdd(q.quotient, Wide{0, 1});
+    q.rest = wideSubtract(d, q.rest);
+  }
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+  const bool fits = q.quotient.high == 0 && q.quotient.low <= limit;
+  const std::uint64_t count = q.quotient.low;
+  return FloorDivision{static_cast<std::int64_t>(negative ? 0 - count : count), fits,
+                       negative && !wideIsZero(q.quotient), exactOfWide(q.rest, b.negative)};
+}
+
+// The floor division of a by b (not zero).
+template <bool kNormal>
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline FloorDivision floorDivision(
+    const ZarnTimeValue& a, const ZarnTimeValue& b) {
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+  if (ZARN_UTIL_INTERNAL_ROUNDING_LIKELY(shortMicros(a, &x) && shortMicros(b, &y))) {
+    std::int64_t q = x / y;
+    std::int64_t r = x % y;
+    if (r != 0 && ((r < 0) != (y < 0))) {
+      q -= 1;
+      r += y;
+    }
+    return FloorDivision{q, true, q < 0, Exact{recordOfMicros(r), true, r < 0}};
+  }
+  return floorDivideMagnitudes(magnitudeOfRecord<kNormal>(a), magnitudeOfRecord<kNormal>(b));
+}
+
+// The floor form of a quantity: whole seconds toward minus infinity, and
+// the microseconds after them, in [0, 1e6); fits says whether those seconds
+// lie in int64_t.
+struct FloorForm {
+  std::int64_t seconds;
+  std::uint32_t micros;
+  bool fits;
+};
+
+template <bool kNormal>
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline FloorForm floorForm(
+    const ZarnTimeValue& v) {
+  if (kNormal) {
+    if (v.microseconds >= 0) {
+      return FloorForm{v.seconds, static_cast<std::uint32_t>(v.microseconds), true};
+    }
+    return FloorForm{wrapSub64(v.seconds, 1),
+                     static_cast<std::uint32_t>(v.microseconds + kMicrosPerSecond),
+                     v.seconds != std::numeric_limits<std::int64_t>::min()};
+  }
+  const Magnitude m = magnitudeOfAny(v);
+  if (!m.negative) {
+    return FloorForm{static_cast<std::int64_t>(m.seconds), m.micros,
+                     m.seconds < (std::uint64_t{1} << 63)};
+  }
+  const std::uint64_t seconds = m.micros == 0 ? m.seconds : m.seconds + 1;
+  return FloorForm{static_cast<std::int64_t>(0 - seconds), m.micros == 0 ? 0u : 1000000u - m.micros,
+                   seconds <= (std::uint64_t{1} << 63)};
+}
+
+// The floor form in the seconds and nanoseconds of a message (int32_t
+// seconds, nanoseconds below 1e9); false where the seconds leave int32_t,
+// from 2038-01-19T03:14:08Z on and before 1901-12-13T20:45:52Z.
+template <bool kNormal>
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline bool toSecNanosec(
+    const ZarnTimeValue& v, std::int32_t* sec, std::uint32_t* nanosec) {
+  const FloorForm f = floorForm<kNormal>(v);
+  if (!f.fits || f.seconds > std::numeric_limits<std::int32_t>::max() ||
+      f.seconds < std::numeric_limits<std::int32_t>::min()) {
+    return false;
+  }
+  *sec = static_cast<std::int32_t>(f.seconds);
+  *nanosec = f.micros * 1000u;
+  return true;
+}
+
+// sec + nanosec / 1e9 for any nanosec, truncated toward zero to whole
+// microseconds, normal; by 32-bit divisions only.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline ZarnTimeValue fromSecNanosec(
+    std::int32_t sec, std::uint32_t nanosec) {
+  const std::int64_t seconds = std::int64_t{sec} + std::int64_t{nanosec / 1000000000u};
+  const std::uint32_t nanos = nanosec % 1000000000u;
+  if (seconds >= 0) return ZarnTimeValue{seconds, static_cast<std::int32_t>(nanos / 1000u)};
+  // Below zero the quantity is seconds + nanos / 1e9 with seconds at most -1:
+  // toward zero, the nanoseconds go up to whole microseconds.
+  const auto up = static_cast<std::int32_t>((nanos + 999u) / 1000u);
+  if (up == 0) return ZarnTimeValue{seconds, 0};
+  return ZarnTimeValue{seconds + 1, up - kMicrosPerSecond};
+}
+
+// Whole nanoseconds as a normal record, truncated toward zero to whole
+// microseconds (every count fits).
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline ZarnTimeValue fromNanoseconds(
+    std::int64_t nanos) {
+  return ZarnTimeValue{nanos / 1000000000, static_cast<std::int32_t>(nanos % 1000000000 / 1000)};
+}
+
+// A normal record as whole nanoseconds, saturated to the range of int64_t.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline std::int64_t toNanoseconds(
+    const ZarnTimeValue& v) {
+  // INT64_MAX ns is 9223372036 s and 854775807 ns.
+  const std::int64_t kSeconds = 9223372036;
+  const std::int32_t kMicros = 854775;
+  if (v.seconds > kSeconds || (v.seconds == kSeconds && v.microseconds > kMicros)) {
+    return std::numeric_limits<std::int64_t>::max();
+  }
+  if (v.seconds < -kSeconds || (v.seconds == -kSeconds && v.microseconds < -kMicros)) {
+    return std::numeric_limits<std::int64_t>::min();
+  }
+  return v.seconds * 1000000000 + std::int64_t{v.microseconds} * 1000;
+}
+
+}  // namespace internal
+}  // namespace util
+}  // namespace zarn
+
+#undef ZARN_UTIL_INTERNAL_ROUNDING_LIKELY
+
+#endif  // ZARN_UTIL_INTERNAL_TIMEROUNDING_H

@@ -16,6 +16,7 @@
 #include <zarn/util/TimeValueC.h>
 #include <zarn/util/internal/ChronoConversion.h>
 #include <zarn/util/internal/TimeArithmetic.h>
+#include <zarn/util/internal/TimeRounding.h>
 #include <zarn/util/internal/TimeScaling.h>
 
 #include <array>
@@ -29,9 +30,22 @@
 #include <ratio>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace zarn {
 namespace util {
+
+/**
+ * The directions of a rounding to whole microseconds, for
+ * TimeValue::fromSeconds(), numbered as the ZARN_TIME_VALUE_ROUND_ values of
+ * TimeValueC.h. @since 1.6
+ */
+enum class RoundingMode {
+  TowardZero = ZARN_TIME_VALUE_ROUND_TOWARD_ZERO, /**< Toward zero: a truncation. */
+  Down = ZARN_TIME_VALUE_ROUND_DOWN,              /**< Toward minus infinity: the floor. */
+  Up = ZARN_TIME_VALUE_ROUND_UP,                  /**< Toward plus infinity: the ceiling. */
+  Nearest = ZARN_TIME_VALUE_ROUND_NEAREST         /**< To the nearest, a tie to the even one. */
+};
 
 /**
  * A time stamp or signed duration of 64-bit seconds and 32-bit
@@ -378,6 +392,142 @@ class TimeValue {
     return fromText(text, zarnTimeValueParseUtc);
   }
 
+  // Since 1.6: deadlines on the monotonic clock, whole nanoseconds, floating
+  // seconds, the stamps of messages and duration text. What needs no clock,
+  // text or floating point is constexpr (C++14 on) and calls nothing; where
+  // the C functions refuse, these saturate, or return an empty optional.
+
+  /**
+   * The monotonic clock now plus @p timeout, saturated to max() or min():
+   * `deadlineAfter(TimeValue::max())` is max(), a deadline that never
+   * passes, where `monotonic() + TimeValue::max()` wraps into the past.
+   * @since 1.6
+   */
+  static TimeValue deadlineAfter(const TimeValue& timeout) noexcept;
+  /**
+   * @p deadline minus the monotonic clock now, never below zero(): the time
+   * left until a deadlineAfter(), and zero() once it has passed.
+   * @since 1.6
+   */
+  static TimeValue remainingUntil(const TimeValue& deadline) noexcept;
+
+  /**
+   * Whole nanoseconds, truncated toward zero to whole microseconds, as
+   * zarnNanosecondsToTimeValue(): `fromNanoseconds(-1500)` is {0, -1}. Every
+   * count fits. @since 1.6
+   */
+  static ZARN_UTIL_CONSTEXPR14 TimeValue fromNanoseconds(std::int64_t nanoseconds) noexcept {
+    return TimeValue(internal::fromNanoseconds(nanoseconds), Normal());
+  }
+  /**
+   * The value in whole nanoseconds, exact within about +-292 years and
+   * saturated to INT64_MAX and INT64_MIN beyond, where toChrono()'s
+   * microseconds would overflow a conversion to nanoseconds:
+   * `TimeValue(1, -1).toNanoseconds()` is 999999000. @since 1.6
+   */
+  ZARN_UTIL_CONSTEXPR14 std::int64_t toNanoseconds() const noexcept {
+    return internal::toNanoseconds(value_);
+  }
+
+  /**
+   * The exact binary value of @p seconds rounded to whole microseconds in
+   * the direction of @p mode, as zarnTimeValueFromSeconds(): `fromSeconds(0.1)`
+   * is {0, 100000}, `fromSeconds(1.0000025, RoundingMode::Nearest)` {1, 2}.
+   * Empty for a NaN, an infinity, or a value that rounds outside min() to
+   * max(). @since 1.6
+   */
+  static boost::optional<TimeValue> fromSeconds(
+      double seconds, RoundingMode mode = RoundingMode::TowardZero) noexcept {
+    TimeValue t;
+    if (zarnTimeValueFromSeconds(&t.value_, seconds, static_cast<int>(mode)) != 0) {
+      return boost::none;
+    }
+    return t;
+  }
+  /**
+   * The value as the double nearest to it (a tie to the even one), as
+   * zarnTimeValueToSeconds(): `TimeValue(1, 500000).toSeconds()` is 1.5.
+   * Within 2^33 s of zero (about 272 years), `fromSeconds(t.toSeconds(),
+   * RoundingMode::Nearest)` gives t back exactly. @since 1.6
+   */
+  double toSeconds() const noexcept {
+    double seconds = 0.0;
+    zarnTimeValueToSeconds(&seconds, &value_);
+    return seconds;
+  }
+
+  /**
+   * The value of a message's stamp, for any type with integer members `sec`
+   * (of int32_t's range) and `nanosec` (of uint32_t's), as robotics
+   * middleware stamps its time and duration messages, with no dependency on
+   * it: `sec + nanosec / 1e9` for any `nanosec`, truncated toward zero to
+   * whole microseconds, as zarnTimeValueFromSecNanosec(). {sec -2, nanosec
+   * 500000000} gives {-1, -500000}. Every message fits. @since 1.6
+   */
+  template <class Message>
+  static ZARN_UTIL_CONSTEXPR14 TimeValue fromMessage(const Message& message) noexcept {
+    static_assert(HasMessageFields<Message>::value,
+                  "a message has an int32_t sec and a uint32_t nanosec");
+    return TimeValue(internal::fromSecNanosec(static_cast<std::int32_t>(message.sec),
+                                              static_cast<std::uint32_t>(message.nanosec)),
+                     Normal());
+  }
+  /**
+   * Writes the value to @p message in its floor form, as
+   * zarnTimeValueToSecNanosec(): `sec` the whole seconds toward minus
+   * infinity, `nanosec` the nanoseconds after them, below 1e9, so that
+   * {-1, -500000} gives sec -2 and nanosec 500000000; returns true. Returns
+   * false and leaves @p message alone where the seconds leave int32_t, from
+   * 2038-01-19T03:14:08Z on and before 1901-12-13T20:45:52Z. @since 1.6
+   */
+  template <class Message>
+  ZARN_UTIL_CONSTEXPR14 bool toMessage(Message& message) const noexcept {
+    static_assert(HasMessageFields<Message>::value,
+                  "a message has an int32_t sec and a uint32_t nanosec");
+    std::int32_t sec = 0;
+    std::uint32_t nanosec = 0;
+    if (!internal::toSecNanosec<true>(value_, &sec, &nanosec)) return false;
+    message.sec = static_cast<typename HasMessageFields<Message>::Sec>(sec);
+    message.nanosec = static_cast<typename HasMessageFields<Message>::Nanosec>(nanosec);
+    return true;
+  }
+
+  /**
+   * The duration text of zarnTimeValueFormatDuration(): "1h2m3.5s", "250ms",
+   * "-999us", "0s". @since 1.6
+   */
+  std::string toDurationString() const {
+    std::array<char, ZARN_TIME_VALUE_DURATION_TEXT_SIZE> text{};
+    zarnTimeValueFormatDuration(text.data(), text.size(), &value_);
+    return std::string(text.data());
+  }
+  /**
+   * The value of a duration text as zarnTimeValueParseDuration() reads it
+   * ("1h30m", "+2s500ms", "1.5h"), or empty. @since 1.6
+   */
+  static boost::optional<TimeValue> parseDuration(const std::string& text) {
+    return fromText(text, zarnTimeValueParseDuration);
+  }
+
+  /** @cond internal */
+  // The roundings and the floor remainder (below) build their results from
+  // records that are already normal.
+  friend inline ZARN_UTIL_CONSTEXPR14 TimeValue floor(const TimeValue& v,
+                                                      const TimeValue& unit) noexcept;
+  friend inline ZARN_UTIL_CONSTEXPR14 TimeValue ceil(const TimeValue& v,
+                                                     const TimeValue& unit) noexcept;
+  friend inline ZARN_UTIL_CONSTEXPR14 TimeValue round(const TimeValue& v,
+                                                      const TimeValue& unit) noexcept;
+  friend inline ZARN_UTIL_CONSTEXPR14 TimeValue trunc(const TimeValue& v,
+                                                      const TimeValue& unit) noexcept;
+  friend inline ZARN_UTIL_CONSTEXPR14 TimeValue floorMod(const TimeValue& a,
+                                                         const TimeValue& b) noexcept;
+  friend inline ZARN_UTIL_CONSTEXPR14 TimeValue saturatingSubtract(const TimeValue& a,
+                                                                   const TimeValue& b) noexcept;
+  friend inline boost::optional<TimeValue> checkedSubtract(const TimeValue& a,
+                                                           const TimeValue& b) noexcept;
+  /** @endcond */
+
   /** Prints toString(). */
   friend std::ostream& operator<<(std::ostream& os, const TimeValue& t) {
     return os << t.toString();
@@ -396,6 +546,45 @@ class TimeValue {
   // A record already in normal form, taken as it is.
   struct Normal {};
   constexpr TimeValue(const ZarnTimeValue& value, Normal) noexcept : value_(value) {}
+
+  // An exact result, or the limit of its sign where it does not fit.
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE static ZARN_UTIL_CONSTEXPR14 TimeValue
+  ofExact(const internal::Exact& e) noexcept {
+    return e.fits ? TimeValue(e.value, Normal()) : e.negative ? min() : max();
+  }
+  // a - b where the wrapped difference d crossed a (down: b above zero):
+  // beyond the range, on b's side; but for a of zero seconds less b of
+  // INT64_MIN seconds with more microseconds, whose exact difference lies
+  // within a second below 2^63 s, and which the wrap leaves in its other
+  // normal form modulo 2^64 s, {INT64_MIN, -x} for {INT64_MAX, 1e6 - x}.
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE static ZARN_UTIL_CONSTEXPR14 internal::Exact crossedDifference(
+      const TimeValue& a, const TimeValue& b, const TimeValue& d, bool down) noexcept {
+    if (a.value_.seconds == 0 && b.value_.seconds == std::numeric_limits<std::int64_t>::min() &&
+        a.value_.microseconds < b.value_.microseconds) {
+      return internal::Exact{ZarnTimeValue{std::numeric_limits<std::int64_t>::max(),
+                                           d.value_.microseconds + internal::kMicrosPerSecond},
+                             true, false};
+    }
+    return internal::Exact{ZarnTimeValue{0, 0}, false, down};
+  }
+  // The multiple of unit nearest v in the direction of mode, saturated; v
+  // itself for a unit at or below zero.
+  ZARN_UTIL_INTERNAL_ALWAYS_INLINE static ZARN_UTIL_CONSTEXPR14 TimeValue
+  rounded(const TimeValue& v, const TimeValue& unit, int mode) noexcept {
+    return TimeValue() < unit ? ofExact(internal::roundToUnit<true>(v.value_, unit.value_, mode))
+                              : v;
+  }
+
+  // A message's fields: sec of int32_t's range, nanosec of uint32_t's.
+  template <class Message>
+  struct HasMessageFields {
+    typedef typename std::remove_cv<decltype(std::declval<const Message&>().sec)>::type Sec;
+    typedef typename std::remove_cv<decltype(std::declval<const Message&>().nanosec)>::type Nanosec;
+    static constexpr bool value =
+        std::is_integral<Sec>::value && std::is_signed<Sec>::value &&
+        sizeof(Sec) == sizeof(std::int32_t) && std::is_integral<Nanosec>::value &&
+        std::is_unsigned<Nanosec>::value && sizeof(Nanosec) == sizeof(std::uint32_t);
+  };
 
   // The run-time sum and difference of + and -: this target's inline
   // arithmetic, which a constant evaluation cannot run (inline assembly on
@@ -475,6 +664,147 @@ ZARN_UTIL_CONSTEXPR14 inline TimeValue abs(const TimeValue& t) noexcept {
   return t.seconds() == std::numeric_limits<std::int64_t>::min() ? TimeValue::max()
          : t < TimeValue()                                       ? TimeValue() - t
                                                                  : t;
+}
+
+// Since 1.6: the sum and difference that saturate or are checked, where `+`
+// and `-` wrap; the multiples of a unit; the floor division. Each is exact
+// where the result fits, constexpr from C++14 on (but checkedAdd() and
+// checkedSubtract(), whose boost::optional is not a literal type), inline,
+// and calls nothing (on 32-bit targets the compiler's 64-bit division may be
+// a call to its own runtime).
+
+/**
+ * The exact sum, saturated to TimeValue::max() or min() where it does not
+ * fit, where `a + b` wraps: `saturatingAdd(TimeValue::monotonic(),
+ * TimeValue::max())` is max(), a deadline that never passes. @since 1.6
+ */
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline TimeValue saturatingAdd(
+    const TimeValue& a, const TimeValue& b) noexcept {
+  // The wrapped sum of two normal values is exact where the exact sum fits;
+  // beyond, it is 2^64 s off, which puts it on the other side of a.
+  const TimeValue sum = a + b;
+  const bool down = b < TimeValue();
+  if ((sum < a) != down) return down ? TimeValue::min() : TimeValue::max();
+  return sum;
+}
+/**
+ * The exact difference, saturated to TimeValue::max() or min() where it
+ * does not fit, where `a - b` wraps: `saturatingSubtract(TimeValue::min(),
+ * TimeValue(1, 0))` is min(). @since 1.6
+ */
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline ZARN_UTIL_CONSTEXPR14 TimeValue
+saturatingSubtract(const TimeValue& a, const TimeValue& b) noexcept {
+  const TimeValue difference = a - b;
+  const bool down = TimeValue() < b;
+  if ((difference < a) == down) return difference;
+  return TimeValue::ofExact(TimeValue::crossedDifference(a, b, difference, down));
+}
+/**
+ * The exact sum, or empty where it does not fit: `checkedAdd(TimeValue::max(),
+ * TimeValue(0, 1))` is empty. Inline, not constexpr. @since 1.6
+ */
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline boost::optional<TimeValue> checkedAdd(
+    const TimeValue& a, const TimeValue& b) noexcept {
+  const TimeValue sum = a + b;
+  if ((sum < a) != (b < TimeValue())) return boost::none;
+  return sum;
+}
+/**
+ * The exact difference, or empty where it does not fit:
+ * `checkedSubtract(TimeValue(1, 0), TimeValue(0, 250000))` is {0, 750000}.
+ * Inline, not constexpr. @since 1.6
+ */
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline boost::optional<TimeValue> checkedSubtract(
+    const TimeValue& a, const TimeValue& b) noexcept {
+  const TimeValue difference = a - b;
+  const bool down = TimeValue() < b;
+  if ((difference < a) == down) return difference;
+  const internal::Exact e = TimeValue::crossedDifference(a, b, difference, down);
+  if (!e.fits) return boost::none;
+  return TimeValue(e.value, TimeValue::Normal());
+}
+
+/**
+ * The largest multiple of @p unit at or below @p v:
+ * `floor(TimeValue(-1, -234567), TimeValue(0, 10000))` is {-1, -240000}. A
+ * @p unit at or below zero gives @p v unchanged; a multiple below the range
+ * saturates to TimeValue::min(). @since 1.6
+ */
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline ZARN_UTIL_CONSTEXPR14 TimeValue
+floor(const TimeValue& v, const TimeValue& unit) noexcept {
+  return TimeValue::rounded(v, unit, internal::kRoundDown);
+}
+/**
+ * The smallest multiple of @p unit at or above @p v:
+ * `ceil(TimeValue(1, 234567), TimeValue(0, 10000))` is {1, 240000}. A
+ * @p unit at or below zero gives @p v unchanged; a multiple above the range
+ * saturates to TimeValue::max(). @since 1.6
+ */
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline ZARN_UTIL_CONSTEXPR14 TimeValue
+ceil(const TimeValue& v, const TimeValue& unit) noexcept {
+  return TimeValue::rounded(v, unit, internal::kRoundUp);
+}
+/**
+ * The multiple of @p unit nearest @p v, the even multiple at a tie, as
+ * `std::chrono::round` does: `round(TimeValue(0, 15000), TimeValue(0, 10000))`
+ * and `round(TimeValue(0, 25000), TimeValue(0, 10000))` are both
+ * {0, 20000}. A @p unit at or below zero gives @p v unchanged; a multiple
+ * beyond the range saturates to TimeValue::max() or min(). @since 1.6
+ */
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline ZARN_UTIL_CONSTEXPR14 TimeValue
+round(const TimeValue& v, const TimeValue& unit) noexcept {
+  return TimeValue::rounded(v, unit, internal::kRoundNearest);
+}
+/**
+ * The multiple of @p unit nearest @p v toward zero:
+ * `trunc(TimeValue(-1, -234567), TimeValue(0, 10000))` is {-1, -230000}. A
+ * @p unit at or below zero gives @p v unchanged; it always fits. @since 1.6
+ */
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline ZARN_UTIL_CONSTEXPR14 TimeValue
+trunc(const TimeValue& v, const TimeValue& unit) noexcept {
+  return TimeValue::rounded(v, unit, internal::kRoundTowardZero);
+}
+/**
+ * The floor of @p a / @p b: how many whole periods @p b lie between an
+ * origin and @p a, counted toward minus infinity for negative values too,
+ * where the ratio `a / b` truncates toward zero: `floorDivide(TimeValue(-1,
+ * 0), TimeValue(0, 300000))` is -4 (and `a / b` -3). Saturates to INT64_MAX
+ * or INT64_MIN by the sign of the exact quotient where it does not fit; a
+ * zero @p b gives them by the sign of @p a, and 0 for a zero @p a, as the
+ * ratio does. @since 1.6
+ */
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline std::int64_t floorDivide(
+    const TimeValue& a, const TimeValue& b) noexcept {
+  if (b == TimeValue()) {
+    return a == TimeValue()  ? 0
+           : a < TimeValue() ? std::numeric_limits<std::int64_t>::min()
+                             : std::numeric_limits<std::int64_t>::max();
+  }
+  const internal::FloorDivision f = internal::floorDivision<true>(a.toC(), b.toC());
+  if (f.quotientFits) return f.quotient;
+  return f.quotientNegative ? std::numeric_limits<std::int64_t>::min()
+                            : std::numeric_limits<std::int64_t>::max();
+}
+/**
+ * What the floor division leaves, `a - floorDivide(a, b) * b` exactly: in
+ * [0, b) for @p b above zero and in (b, 0] below, the phase of @p a within
+ * its period: `floorMod(TimeValue(-1, 0), TimeValue(0, 300000))` is
+ * {0, 200000}. Always fits, even where the quotient saturates; a zero @p b
+ * gives @p a. @since 1.6
+ */
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline ZARN_UTIL_CONSTEXPR14 TimeValue
+floorMod(const TimeValue& a, const TimeValue& b) noexcept {
+  if (b == TimeValue()) return a;
+  return TimeValue::ofExact(internal::floorDivision<true>(a.value_, b.value_).remainder);
+}
+
+inline TimeValue TimeValue::deadlineAfter(const TimeValue& timeout) noexcept {
+  return saturatingAdd(monotonic(), timeout);
+}
+
+inline TimeValue TimeValue::remainingUntil(const TimeValue& deadline) noexcept {
+  const TimeValue left = saturatingSubtract(deadline, monotonic());
+  return left < TimeValue() ? TimeValue() : left;
 }
 
 }  // namespace util

@@ -139,10 +139,54 @@ static void checkTimeValueScaling(void) {
   CHECK(zarnTimeValueRatio(NULL, &second, &period) == 1);
 }
 
+/* The exact operations of 1.6 from C, refusals included. */
+static void checkTimeValueExact(void) {
+  const ZarnTimeValue largest = {INT64_MAX, 999999};
+  const ZarnTimeValue micro = {0, 1};
+  const ZarnTimeValue value = {-1, -234567};
+  const ZarnTimeValue unit = {0, 10000};
+  const ZarnTimeValue period = {0, 300000};
+  const ZarnTimeValue second = {-1, 0};
+  ZarnTimeValue out = {7, 7};
+  struct timeval tv;
+  int64_t q = 7;
+  int32_t sec = 7;
+  uint32_t nanosec = 7;
+  double seconds = 0.0;
+  char text[ZARN_TIME_VALUE_DURATION_TEXT_SIZE];
+
+  CHECK(zarnTimeValueCheckedSum(&out, &largest, &micro) == 1 && out.seconds == 7);
+  CHECK(zarnTimeValueCheckedDifference(&out, &largest, &micro) == 0 && out.seconds == INT64_MAX &&
+        out.microseconds == 999998);
+  CHECK(zarnTimeValueRound(&out, &value, &unit, ZARN_TIME_VALUE_ROUND_DOWN) == 0 &&
+        out.seconds == -1 && out.microseconds == -240000);
+  CHECK(zarnTimeValueRound(&out, &value, &unit, 4) == 1 && out.microseconds == -240000);
+  CHECK(zarnTimeValueFloorDivide(&q, &out, &second, &period) == 0 && q == -4 && out.seconds == 0 &&
+        out.microseconds == 200000);
+  CHECK(zarnTimeValueFloorDivide(&q, NULL, &largest, &micro) == 1 && q == -4);
+  CHECK(zarnTimeValueToCanonicalTimeval(&tv, &value) == 0 && tv.tv_sec == -2 &&
+        tv.tv_usec == 765433);
+  CHECK(zarnTimeValueToSecNanosec(&sec, &nanosec, &value) == 0 && sec == -2 &&
+        nanosec == 765433000u);
+  CHECK(zarnTimeValueToSecNanosec(&sec, &nanosec, &largest) == 1 && sec == -2);
+  CHECK(zarnTimeValueFromSecNanosec(&out, -2, 500000000u) == 0 && out.seconds == -1 &&
+        out.microseconds == -500000);
+  CHECK(zarnTimeValueFromSeconds(&out, 1.0000025, ZARN_TIME_VALUE_ROUND_NEAREST) == 0 &&
+        out.seconds == 1 && out.microseconds == 2);
+  CHECK(zarnTimeValueFromSeconds(&out, 1e300, ZARN_TIME_VALUE_ROUND_TOWARD_ZERO) == 1);
+  CHECK(zarnTimeValueToSeconds(&seconds, &value) == 0 && seconds == -1.234567);
+  CHECK(zarnTimeValueFormatDuration(text, sizeof text, &value) == 0 &&
+        strcmp(text, "-1.234567s") == 0);
+  CHECK(zarnTimeValueParseDuration(&out, "1h30m") == 0 && out.seconds == 5400 &&
+        out.microseconds == 0);
+  CHECK(zarnTimeValueParseDuration(&out, "1.5") == 1 && out.seconds == 5400);
+}
+
 int main(void) {
   checkTimeValueLayout();
   checkTimeValues();
   checkTimeValueScaling();
+  checkTimeValueExact();
   checkPoseMatrices();
   if (failures != 0) {
     fprintf(stderr, "%d check(s) failed\n", failures);

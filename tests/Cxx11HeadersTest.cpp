@@ -85,6 +85,39 @@ int main() {
             std::hash<zarn::util::TimeValue>()(zarn::util::TimeValue(0, 250000)),
         "hash");
 
+  using zarn::util::TimeValue;
+  check(saturatingAdd(TimeValue::max(), period) == TimeValue::max() &&
+            !checkedAdd(TimeValue::max(), period) &&
+            checkedSubtract(TimeValue(1, 0), period) == TimeValue(0, 750000),
+        "saturating and checked arithmetic");
+  check(TimeValue::deadlineAfter(TimeValue::max()) == TimeValue::max() &&
+            TimeValue::remainingUntil(TimeValue::min()) == TimeValue::zero(),
+        "deadlines");
+  check(floor(TimeValue(-1, -234567), TimeValue(0, 10000)) == TimeValue(-1, -240000) &&
+            zarn::util::round(TimeValue(0, 25000), TimeValue(0, 10000)) == TimeValue(0, 20000) &&
+            ceil(TimeValue(0, 1), period) == period &&
+            trunc(-period, TimeValue(1, 0)) == TimeValue(),
+        "roundings");
+  check(floorDivide(TimeValue(-1, 0), TimeValue(0, 300000)) == -4 &&
+            floorMod(TimeValue(-1, 0), TimeValue(0, 300000)) == TimeValue(0, 200000),
+        "floor division");
+  check(TimeValue::fromNanoseconds(-1500) == TimeValue(0, -1) &&
+            TimeValue(1, -1).toNanoseconds() == 999999000,
+        "nanoseconds");
+  check(TimeValue::fromSeconds(1.0000025, zarn::util::RoundingMode::Nearest) == TimeValue(1, 2) &&
+            TimeValue(1, 500000).toSeconds() == 1.5,
+        "floating seconds");
+  struct Stamp {
+    std::int32_t sec;
+    std::uint32_t nanosec;
+  } stamp = {0, 0};
+  check(TimeValue(-1, -500000).toMessage(stamp) && stamp.sec == -2 && stamp.nanosec == 500000000u &&
+            TimeValue::fromMessage(stamp) == TimeValue(-1, -500000),
+        "messages");
+  check(TimeValue(3723, 500000).toDurationString() == "1h2m3.5s" &&
+            TimeValue::parseDuration("1h30m") == TimeValue(5400, 0),
+        "duration text");
+
   if (failures != 0) return 1;
   std::puts("C++11 caller: all checks passed");
   return 0;

@@ -188,6 +188,47 @@ void zarnScalingOperatorCaller(const TimeValue* a, const TimeValue* b, const std
   keep(ratios);
 }
 
+// The exact functions of 1.6 in a loop of their own, as the scalings: each
+// must inline with no call of the library's, on its long and saturating
+// paths too. Each pair writes kExactValues values and kExactCounts counts.
+// (The unit is chosen without abs(), which compilers may leave out of line.)
+void zarnExactOperatorCaller(const TimeValue* a, const TimeValue* b, TimeValue* out,
+                             std::int64_t* counts, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    TimeValue* const o = out + i * kExactValues;
+    std::int64_t* const n = counts + i * kExactCounts;
+    const TimeValue unit = b[i] < TimeValue() ? -b[i] : b[i];
+    o[0] = saturatingAdd(a[i], b[i]);
+    o[1] = saturatingSubtract(a[i], b[i]);
+    o[2] = floor(a[i], unit);
+    o[3] = ceil(a[i], unit);
+    o[4] = round(a[i], unit);
+    o[5] = trunc(a[i], unit);
+    o[6] = floorMod(a[i], b[i]);
+    n[0] = floorDivide(a[i], b[i]);
+    n[1] = a[i].toNanoseconds();
+    o[7] = TimeValue::fromNanoseconds(b[i].seconds());
+    ZarnCallerStamp stamp{-1, 0};
+    n[2] = a[i].toMessage(stamp) ? 1 : 0;
+    n[3] = stamp.sec;
+    n[4] = stamp.nanosec;
+    const ZarnCallerStamp from{static_cast<std::int32_t>(b[i].seconds()),
+                               static_cast<std::uint32_t>(a[i].seconds())};
+    o[8] = TimeValue::fromMessage(from);
+  }
+}
+
+// The checked sum and difference, apart: their boost::optional is a local
+// array of bytes in the caller, which a stack protector guards, and the
+// check of its canary is the caller's own call.
+void zarnCheckedOperatorCaller(const TimeValue* a, const TimeValue* b, TimeValue* out,
+                               std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    out[2 * i] = checkedAdd(a[i], b[i]).value_or(TimeValue::max());
+    out[2 * i + 1] = checkedSubtract(a[i], b[i]).value_or(TimeValue::max());
+  }
+}
+
 void zarnCallerThatCalls(ZarnTimeValue* a, const ZarnTimeValue* b) { zarnTimeValueSum(a, b); }
 
 }  // extern "C"

@@ -34,6 +34,30 @@ void zarnScalingOperatorCaller(const zarn::util::TimeValue* a, const zarn::util:
                                const std::int64_t* n, zarn::util::TimeValue* out,
                                std::size_t count);
 
+// A message's stamp, as robotics middleware declares one.
+struct ZarnCallerStamp {
+  std::int32_t sec;
+  std::uint32_t nanosec;
+};
+
+// What zarnExactOperatorCaller writes for each pair.
+const std::size_t kExactValues = 9;
+const std::size_t kExactCounts = 5;
+
+// Runs the exact functions of 1.6 over count pairs, writing
+// out[0 .. count * kExactValues - 1] and counts[0 .. count * kExactCounts - 1]:
+// for a[i] and b[i] (unit |b[i]|), the saturating sum and difference, floor,
+// ceil, round and trunc, floorMod, fromNanoseconds(b[i].seconds()) and
+// fromMessage({b[i].seconds(), a[i].seconds()}) as values; floorDivide,
+// toNanoseconds and toMessage's status, sec and nanosec as counts.
+void zarnExactOperatorCaller(const zarn::util::TimeValue* a, const zarn::util::TimeValue* b,
+                             zarn::util::TimeValue* out, std::int64_t* counts, std::size_t count);
+
+// The checked sum and difference of count pairs, max() where empty, into
+// out[0 .. 2 * count - 1].
+void zarnCheckedOperatorCaller(const zarn::util::TimeValue* a, const zarn::util::TimeValue* b,
+                               zarn::util::TimeValue* out, std::size_t count);
+
 // The no-call check's control: it calls zarnTimeValueSum().
 void zarnCallerThatCalls(ZarnTimeValue* a, const ZarnTimeValue* b);
 

@@ -222,4 +222,88 @@ TEST(InlineOperatorsCaller, WritesWhatTheReferenceDoesAndNothingPastTheEnd) {
   }
 }
 
+// The exact functions of 1.6, as zarnExactOperatorCaller and
+// zarnCheckedOperatorCaller run them at -O2, against the exact model:
+// where its result does not fit, the limit of the exact result's sign.
+TimeValue modelOrLimit(bool fits, const ZarnTimeValue& v, bool negative) {
+  if (fits) return TimeValue(v);
+  return negative ? TimeValue::min() : TimeValue::max();
+}
+
+TEST(InlineOperatorsCaller, ExactFunctionsAgreeWithTheModel) {
+  using zarn_test::Big;
+  const std::int64_t max64 = std::numeric_limits<std::int64_t>::max();
+  const std::int64_t min64 = std::numeric_limits<std::int64_t>::min();
+  Values values(0xe8ac);
+  const std::size_t n = 4096;
+  std::vector<TimeValue> a, b;
+  for (std::size_t i = 0; i < n; ++i) {
+    a.emplace_back(values.next());
+    b.emplace_back(values.next());
+  }
+  std::vector<TimeValue> out(n * kExactValues);
+  std::vector<std::int64_t> counts(n * kExactCounts);
+  std::vector<TimeValue> checked(2 * n);
+  zarnExactOperatorCaller(a.data(), b.data(), out.data(), counts.data(), n);
+  zarnCheckedOperatorCaller(a.data(), b.data(), checked.data(), n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const ZarnTimeValue ca = a[i].toC(), cb = b[i].toC();
+    const Big x = Big::micros(ca.seconds, ca.microseconds);
+    const Big y = Big::micros(cb.seconds, cb.microseconds);
+    const TimeValue* o = &out[i * kExactValues];
+    const std::int64_t* c = &counts[i * kExactCounts];
+    ZarnTimeValue v{};
+    bool fits = zarn_test::modelCheckedSum(ca, cb, &v);
+    ASSERT_EQ(o[0], modelOrLimit(fits, v, (x + y).negative())) << a[i] << " + " << b[i];
+    ASSERT_EQ(checked[2 * i], fits ? TimeValue(v) : TimeValue::max()) << a[i] << " + " << b[i];
+    fits = zarn_test::modelCheckedDifference(ca, cb, &v);
+    ASSERT_EQ(o[1], modelOrLimit(fits, v, (x - y).negative())) << a[i] << " - " << b[i];
+    ASSERT_EQ(checked[2 * i + 1], fits ? TimeValue(v) : TimeValue::max()) << a[i] << " - " << b[i];
+    // The unit is -b for b below zero, which wraps for b of INT64_MIN seconds.
+    const ZarnTimeValue unit = y.negative() ? referenceDifference(ZarnTimeValue{0, 0}, cb) : cb;
+    for (int mode = 0; mode < 4; ++mode) {
+      const int slot = mode == 0 ? 5 : mode - 1 + 2;  // trunc, floor, ceil, round
+      if (zarn_test::modelSign(unit) <= 0) {
+        ASSERT_EQ(o[slot], a[i]) << "mode " << mode << ", unit " << zarn_test::show(unit);
+        continue;
+      }
+      fits = zarn_test::modelRound(ca, unit, mode, &v);
+      ASSERT_EQ(o[slot], modelOrLimit(fits, v, x.negative()))
+          << a[i] << ", mode " << mode << ", unit " << zarn_test::show(unit);
+    }
+    if (y.isZero()) {
+      ASSERT_EQ(o[6], a[i]);
+      ASSERT_EQ(c[0], x.isZero() ? 0 : x.negative() ? min64 : max64);
+    } else {
+      std::int64_t q = 0;
+      ZarnTimeValue rest{};
+      bool restFits = false;
+      fits = zarn_test::modelFloorDivide(ca, cb, &q, &rest, &restFits);
+      ASSERT_EQ(o[6], TimeValue(rest)) << a[i] << " mod " << b[i];
+      ASSERT_EQ(c[0], fits                           ? q
+                      : x.negative() != y.negative() ? min64
+                                                     : max64)
+          << a[i] << " / " << b[i];
+    }
+    const Big nanos = x * Big::fromInt64(1000);
+    ASSERT_EQ(c[1], nanos.fitsInt64() ? nanos.toInt64() : x.negative() ? min64 : max64) << a[i];
+    ZarnTimeValue fromNanos{};
+    zarn_test::normalFormOfBig(
+        zarn_test::roundedQuotient(Big::fromInt64(cb.seconds), Big::fromInt64(1000),
+                                   zarn_test::kModelTowardZero),
+        &fromNanos);
+    ASSERT_EQ(o[7].toC(), fromNanos) << b[i].seconds() << " ns";
+    std::int64_t sec = 0;
+    std::int32_t micros = 0;
+    const bool message = zarn_test::modelFloorForm(ca, &sec, &micros) &&
+                         sec >= std::numeric_limits<std::int32_t>::min() &&
+                         sec <= std::numeric_limits<std::int32_t>::max();
+    ASSERT_EQ(c[2], message ? 1 : 0) << a[i];
+    ASSERT_EQ(c[3], message ? sec : -1) << a[i];
+    ASSERT_EQ(c[4], message ? micros * 1000 : 0) << a[i];
+    ASSERT_EQ(o[8].toC(), zarn_test::modelFromSecNanosec(static_cast<std::int32_t>(cb.seconds),
+                                                         static_cast<std::uint32_t>(ca.seconds)));
+  }
+}
+
 }  // namespace

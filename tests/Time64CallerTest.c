@@ -90,6 +90,25 @@ static void checkTimespec(void) {
   CHECK(specGuardIntact(&g));
 }
 
+/* The canonical forms in the 64-bit layouts: seconds past 2038 fit, and
+ * nothing is written past the record. */
+static void checkCanonical(void) {
+  const ZarnTimeValue late = {((int64_t)1 << 40) + 3, -250000};
+  const ZarnTimeValue early = {INT64_MIN, -1};
+  Guarded g;
+  GuardedSpec s;
+  memset(&g, 0xA5, sizeof g);
+  memset(&s, 0xA5, sizeof s);
+  CHECK(zarnTimeValueToCanonicalTimeval(&g.tv, &late) == 0);
+  CHECK((int64_t)g.tv.tv_sec == ((int64_t)1 << 40) + 2 && g.tv.tv_usec == 750000);
+  CHECK(guardIntact(&g));
+  CHECK(zarnTimeValueToCanonicalTimespec(&s.ts, &late) == 0);
+  CHECK((int64_t)s.ts.tv_sec == ((int64_t)1 << 40) + 2 && s.ts.tv_nsec == 750000000L);
+  CHECK(specGuardIntact(&s));
+  CHECK(zarnTimeValueToCanonicalTimespec(&s.ts, &early) == 1);
+  CHECK((int64_t)s.ts.tv_sec == ((int64_t)1 << 40) + 2);
+}
+
 /* The UTC text against gmtime_r over the years 0000 to 9999, which a 64-bit
  * time_t holds on every platform. */
 static void checkUtcAgainstGmtime(void) {
@@ -137,6 +156,7 @@ int main(void) {
   checkFromTimeval(0, ((int64_t)3 << 32) - 1, 0, -1);
 
   checkTimespec();
+  checkCanonical();
   checkUtcAgainstGmtime();
 
   if (failures != 0) {

@@ -86,6 +86,54 @@ static_assert(abs(TimeValue::min()) == TimeValue::max() &&
                   abs(TimeValue(kMin64, 0)) == TimeValue::max(),
               "abs saturates");
 
+// The sum and difference that saturate, across the wrap too.
+static_assert(saturatingAdd(TimeValue::max(), TimeValue(0, 1)) == TimeValue::max(), "saturates up");
+static_assert(saturatingAdd(TimeValue(kMin64, 0), TimeValue(kMin64, 0)) == TimeValue::min(),
+              "saturates down");
+static_assert(same(saturatingAdd(TimeValue(1, 500000), TimeValue(2, 600000)), 4, 100000), "adds");
+static_assert(saturatingSubtract(TimeValue(0, -2), TimeValue(kMin64, -1)) == TimeValue::max(),
+              "the difference just below 2^63 s");
+static_assert(saturatingSubtract(TimeValue::min(), TimeValue(1, 0)) == TimeValue::min(),
+              "saturates down");
+
+// The roundings to a unit, on the short path and the long one.
+constexpr TimeValue kTenMs(0, 10000);
+static_assert(same(floor(TimeValue(-1, -234567), kTenMs), -1, -240000), "floor");
+static_assert(same(ceil(TimeValue(1, 234567), kTenMs), 1, 240000), "ceil");
+static_assert(same(round(TimeValue(0, 25000), kTenMs), 0, 20000), "round: a tie to even");
+static_assert(same(trunc(TimeValue(-1, -234567), kTenMs), -1, -230000), "trunc");
+static_assert(same(round(TimeValue(5000000000003, 0), TimeValue(2, 0)), 5000000000004, 0),
+              "long round");
+static_assert(ceil(TimeValue::max(), TimeValue(2, 0)) == TimeValue::max(), "ceil saturates");
+static_assert(floor(TimeValue(1, 5), TimeValue()) == TimeValue(1, 5), "no unit");
+
+// The floor division and its remainder.
+static_assert(floorDivide(TimeValue(-1, 0), TimeValue(0, 300000)) == -4, "floorDivide");
+static_assert(same(floorMod(TimeValue(-1, 0), TimeValue(0, 300000)), 0, 200000), "floorMod");
+static_assert(floorDivide(TimeValue(kMin64, 0), TimeValue(3, 0)) == -3074457345618258603 &&
+                  same(floorMod(TimeValue(kMin64, 0), TimeValue(3, 0)), 1, 0),
+              "long floor division");
+static_assert(floorDivide(TimeValue::max(), TimeValue(0, 1)) == kMax64, "floorDivide saturates");
+
+// Whole nanoseconds, and the stamps of messages.
+static_assert(same(TimeValue::fromNanoseconds(-1500), 0, -1), "fromNanoseconds");
+static_assert(TimeValue(1, -1).toNanoseconds() == 999999000, "toNanoseconds");
+static_assert(TimeValue::max().toNanoseconds() == kMax64, "toNanoseconds saturates");
+struct Stamp {
+  std::int32_t sec;
+  std::uint32_t nanosec;
+};
+static_assert(same(TimeValue::fromMessage(Stamp{-2, 500000000}), -1, -500000), "fromMessage");
+constexpr Stamp toStamp(const TimeValue& t) {
+  Stamp stamp{7, 7};
+  t.toMessage(stamp);
+  return stamp;
+}
+static_assert(toStamp(TimeValue(-1, -500000)).sec == -2 &&
+                  toStamp(TimeValue(-1, -500000)).nanosec == 500000000,
+              "toMessage");
+static_assert(toStamp(TimeValue(2147483648, 0)).sec == 7, "toMessage refuses 2038");
+
 // A floating factor or divisor is refused, not truncated.
 template <class F, class = void>
 struct Scalable : std::false_type {};
@@ -116,6 +164,13 @@ int main() {
   check(TimeValue(0, 3 * quarter) / period == 3, "ratio at run time");
   check(period + period - TimeValue(0, quarter) == kPeriod, "+ and - at run time");
   check(TimeValue::max() * three == TimeValue::max(), "saturation at run time");
+  check(saturatingAdd(TimeValue::max(), period) == TimeValue::max(), "saturatingAdd at run time");
+  check(round(TimeValue(0, quarter / 10), TimeValue(0, quarter / 5)) == TimeValue(0, 0),
+        "round at run time");
+  check(floorDivide(-period, TimeValue(0, 3 * quarter / 5)) == -2, "floorDivide at run time");
+  check(TimeValue::fromMessage(Stamp{-2, 2 * static_cast<std::uint32_t>(quarter) * 1000}) ==
+            TimeValue(-1, -500000),
+        "fromMessage at run time");
   if (failures != 0) return 1;
   std::printf("constexpr in C++%ld: all checks passed\n",
               static_cast<long>(__cplusplus / 100 % 100));

@@ -9,7 +9,10 @@
 #include <zarn/util/TimeValueC.h>
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace zarn_test {
 
@@ -170,6 +173,51 @@ class Big {
     *remainder = rest;
   }
 
+  static Big fromUint64(std::uint64_t m) {
+    Big r;
+    r.limbs_[0] = static_cast<std::uint32_t>(m);
+    r.limbs_[1] = static_cast<std::uint32_t>(m >> 32);
+    return r;
+  }
+  // 2^k, for k below 192.
+  static Big powerOfTwo(int k) {
+    Big r;
+    r.limbs_[static_cast<std::size_t>(k / 32)] = 1u << (k % 32);
+    return r;
+  }
+
+  Big negated() const {
+    Big r = *this;
+    r.negative_ = !negative_;
+    return r;
+  }
+  Big magnitude() const {
+    Big r = *this;
+    r.negative_ = false;
+    return r;
+  }
+  Big operator-(const Big& o) const { return *this + o.negated(); }
+  // -1, 0 or 1 as *this is below, equal to or above o.
+  int compare(const Big& o) const {
+    const Big d = *this - o;
+    return d.isZero() ? 0 : d.negative() ? -1 : 1;
+  }
+  bool odd() const { return (limbs_[0] & 1u) != 0; }
+
+  // The decimal digits of the magnitude, without leading zeros ("0" for zero).
+  std::string decimalMagnitude() const {
+    std::string digits;
+    Big rest = magnitude();
+    do {
+      Big q;
+      Big r;
+      rest.divMod(fromInt64(10), &q, &r);
+      digits.insert(digits.begin(), static_cast<char>('0' + r.limbs_[0]));
+      rest = q;
+    } while (!rest.isZero());
+    return digits;
+  }
+
   // Whether the value lies within int64_t, and its value there.
   bool fitsInt64() const {
     for (std::size_t i = 2; i < kLimbs; ++i) {
@@ -273,6 +321,192 @@ inline bool modelRatio(const ZarnTimeValue& a, const ZarnTimeValue& b, std::int6
 inline int modelSign(const ZarnTimeValue& v) {
   const Big m = Big::micros(v.seconds, v.microseconds);
   return m.isZero() ? 0 : m.negative() ? -1 : 1;
+}
+
+// The exact operations of 1.6, as the interface defines them, on Big
+// quantities. Each gives false where the result does not fit (or the
+// operation is undefined).
+
+// The exact sum and difference of any two quantities.
+inline bool modelCheckedSum(const ZarnTimeValue& a, const ZarnTimeValue& b, ZarnTimeValue* out) {
+  return normalFormOfBig(
+      Big::micros(a.seconds, a.microseconds) + Big::micros(b.seconds, b.microseconds), out);
+}
+inline bool modelCheckedDifference(const ZarnTimeValue& a, const ZarnTimeValue& b,
+                                   ZarnTimeValue* out) {
+  return normalFormOfBig(
+      Big::micros(a.seconds, a.microseconds) - Big::micros(b.seconds, b.microseconds), out);
+}
+
+// The modes of a rounding, numbered as ZARN_TIME_VALUE_ROUND_*.
+enum ModelMode { kModelTowardZero = 0, kModelDown = 1, kModelUp = 2, kModelNearest = 3 };
+
+// The whole number that x / d (d not zero) rounds to by mode: from the
+// truncated quotient and the sign of the fraction it drops, a tie of
+// kModelNearest to the even one.
+inline Big roundedQuotient(const Big& x, const Big& d, int mode) {
+  Big q;
+  Big r;
+  x.divMod(d, &q, &r);
+  const Big one = Big::fromInt64(1);
+  const bool fractionBelowZero = !r.isZero() && r.negative() != d.negative();
+  const bool fractionAboveZero = !r.isZero() && !fractionBelowZero;
+  switch (mode) {
+    case kModelDown:
+      return fractionBelowZero ? q - one : q;
+    case kModelUp:
+      return fractionAboveZero ? q + one : q;
+    case kModelNearest: {
+      // 2|r| against |d|: below, the truncation; above, one farther.
+      const int half = (r.magnitude() + r.magnitude()).compare(d.magnitude());
+      if (half < 0) return q;
+      const Big away = fractionBelowZero ? q - one : q + one;
+      if (half > 0) return away;
+      return q.odd() ? away : q;
+    }
+    default:
+      return q;
+  }
+}
+
+// The multiple of unit (above zero) nearest v in the direction of mode.
+inline bool modelRound(const ZarnTimeValue& v, const ZarnTimeValue& unit, int mode,
+                       ZarnTimeValue* out) {
+  const Big u = Big::micros(unit.seconds, unit.microseconds);
+  if (u.isZero() || u.negative()) return false;
+  const Big k = roundedQuotient(Big::micros(v.seconds, v.microseconds), u, mode);
+  return normalFormOfBig(k * u, out);
+}
+
+// The floor of a / b and a - floor * b; false for b zero or a quotient
+// outside int64_t. *remainderFits says whether the remainder has a record.
+inline bool modelFloorDivide(const ZarnTimeValue& a, const ZarnTimeValue& b, std::int64_t* quotient,
+                             ZarnTimeValue* remainder, bool* remainderFits) {
+  const Big d = Big::micros(b.seconds, b.microseconds);
+  if (d.isZero()) return false;
+  const Big x = Big::micros(a.seconds, a.microseconds);
+  const Big q = roundedQuotient(x, d, kModelDown);
+  *remainderFits = normalFormOfBig(x - q * d, remainder);
+  if (!q.fitsInt64()) return false;
+  *quotient = q.toInt64();
+  return true;
+}
+
+// The floor form: whole seconds toward minus infinity and the microseconds
+// after them, in [0, 1e6); false where those seconds leave int64_t.
+inline bool modelFloorForm(const ZarnTimeValue& v, std::int64_t* seconds, std::int32_t* micros) {
+  const Big million = Big::fromInt64(1000000);
+  const Big x = Big::micros(v.seconds, v.microseconds);
+  const Big q = roundedQuotient(x, million, kModelDown);
+  if (!q.fitsInt64()) return false;
+  *seconds = q.toInt64();
+  *micros = static_cast<std::int32_t>((x - q * million).toInt64());
+  return true;
+}
+
+// sec + nanosec / 1e9 truncated toward zero to whole microseconds.
+inline ZarnTimeValue modelFromSecNanosec(std::int32_t sec, std::uint32_t nanosec) {
+  const Big nanos = Big::fromInt64(sec) * Big::fromInt64(1000000000) + Big::fromUint64(nanosec);
+  ZarnTimeValue out{};
+  normalFormOfBig(roundedQuotient(nanos, Big::fromInt64(1000), kModelTowardZero), &out);
+  return out;
+}
+
+// A finite double as mantissa x 2^exponent, both exact (std::frexp and
+// std::ldexp do not round).
+inline void modelDoubleParts(double x, std::int64_t* mantissa, int* exponent) {
+  int e = 0;
+  const double fraction = std::frexp(x, &e);
+  *mantissa = static_cast<std::int64_t>(std::ldexp(fraction, 53));
+  *exponent = e - 53;
+}
+
+// The exact value of a double rounded to whole microseconds by mode; false
+// for a NaN, an infinity or a value outside the record's range.
+inline bool modelFromSeconds(double x, int mode, ZarnTimeValue* out) {
+  if (std::isnan(x) || std::isinf(x)) return false;
+  std::int64_t mantissa = 0;
+  int exponent = 0;
+  modelDoubleParts(x, &mantissa, &exponent);
+  const Big micros = Big::fromInt64(mantissa) * Big::fromInt64(1000000);
+  if (exponent >= 0) {
+    if (exponent > 100) return false;  // far beyond 2^64 s
+    return normalFormOfBig(micros * Big::powerOfTwo(exponent), out);
+  }
+  if (-exponent < 180) {
+    return normalFormOfBig(roundedQuotient(micros, Big::powerOfTwo(-exponent), mode), out);
+  }
+  // Below 2^-100 us: zero, or one microsecond away from zero upward or down.
+  const bool up = mode == kModelUp && x > 0;
+  const bool down = mode == kModelDown && x < 0;
+  *out = ZarnTimeValue{0, up ? 1 : down ? -1 : 0};
+  return true;
+}
+
+// Whether d is the double nearest the quantity of v (a tie to the one with
+// an even mantissa): |x - d| against its two neighbours', exactly, all
+// scaled by 2^shift to whole numbers.
+inline bool modelIsNearestDouble(double d, const ZarnTimeValue& v) {
+  const Big x = Big::micros(v.seconds, v.microseconds);
+  if (x.isZero()) return d == 0.0;
+  const double candidates[] = {d, std::nextafter(d, -INFINITY), std::nextafter(d, INFINITY)};
+  std::int64_t mantissas[3] = {};
+  int exponents[3] = {};
+  int lowest = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (std::isinf(candidates[i])) return false;
+    modelDoubleParts(candidates[i], &mantissas[i], &exponents[i]);
+    if (exponents[i] < lowest) lowest = exponents[i];
+  }
+  const Big scaledX = x * Big::powerOfTwo(-lowest);
+  Big distance[3];
+  for (int i = 0; i < 3; ++i) {
+    const Big scaledD = Big::fromInt64(mantissas[i]) * Big::fromInt64(1000000) *
+                        Big::powerOfTwo(exponents[i] - lowest);
+    distance[i] = (scaledX - scaledD).magnitude();
+  }
+  for (int i = 1; i < 3; ++i) {
+    const int c = distance[0].compare(distance[i]);
+    if (c > 0) return false;
+    // A tie goes to the even mantissa (frexp's 53 bits: the last is the ulp's).
+    if (c == 0 && (mantissas[0] & 1) != 0) return false;
+  }
+  return true;
+}
+
+// The duration text of a quantity, as the interface describes it.
+inline std::string modelDurationText(const ZarnTimeValue& v) {
+  const Big x = Big::micros(v.seconds, v.microseconds);
+  if (x.isZero()) return "0s";
+  std::string text = x.negative() ? "-" : "";
+  Big seconds;
+  Big micros;
+  x.magnitude().divMod(Big::fromInt64(1000000), &seconds, &micros);
+  const std::int64_t us = micros.toInt64();
+  // The digits of a fraction of `width` digits, without trailing zeros.
+  const auto fraction = [](std::int64_t value, int width) {
+    std::string digits = std::to_string(value);
+    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    while (digits.back() == '0') digits.pop_back();
+    return "." + digits;
+  };
+  if (!seconds.isZero()) {
+    Big hours;
+    Big rest;
+    seconds.divMod(Big::fromInt64(3600), &hours, &rest);
+    const std::int64_t r = rest.toInt64();
+    if (!hours.isZero()) text += hours.decimalMagnitude() + "h";
+    if (!hours.isZero() || r >= 60) text += std::to_string(r / 60) + "m";
+    text += std::to_string(r % 60);
+    if (us != 0) text += fraction(us, 6);
+    return text + "s";
+  }
+  if (us >= 1000) {
+    text += std::to_string(us / 1000);
+    if (us % 1000 != 0) text += fraction(us % 1000, 3);
+    return text + "ms";
+  }
+  return text + std::to_string(us) + "us";
 }
 
 inline std::int64_t wrapAdd64(std::int64_t a, std::int64_t b) {

@@ -243,8 +243,14 @@ const char* readDurationTerm(const char* p, zarn::util::internal::Wide* micros) 
     if (scaledFraction % divisor != 0) return nullptr;
     fractionMicros = scaledFraction / divisor;
   }
-  // The whole number's, below 2^88 x 2^32.
+  // The whole number's, below 2^88 x 2^32: in one multiplication where
+  // they fit in 64 bits, as common values do.
   const std::uint64_t perUnit = unit.u * kPowersOfTen[unit.power];  // below 2^32
+  std::uint64_t product = 0;
+  if (wide.high == 0 && !__builtin_mul_overflow(wide.low, perUnit, &product)) {
+    *micros = zarn::util::internal::wideAdd(Wide{0, product}, Wide{0, fractionMicros});
+    return p;
+  }
   const std::uint64_t lowPart = (wide.low & 0xffffffffu) * perUnit;
   const std::uint64_t midPart = (wide.low >> 32) * perUnit;
   const std::uint64_t low = lowPart + (midPart << 32);

@@ -571,8 +571,7 @@ class TimeValue {
   // itself for a unit at or below zero.
   ZARN_UTIL_INTERNAL_ALWAYS_INLINE static ZARN_UTIL_CONSTEXPR14 TimeValue
   rounded(const TimeValue& v, const TimeValue& unit, int mode) noexcept {
-    return TimeValue() < unit ? ofExact(internal::roundToUnit<true>(v.value_, unit.value_, mode))
-                              : v;
+    return ofExact(internal::roundToUnit<true>(v.value_, unit.value_, mode));
   }
 
   // A message's fields: sec of int32_t's range, nanosec of uint32_t's.

@@ -148,6 +148,11 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline WideDivision divid
 // of the count at a time.
 ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline bool secondsOfWide(
     const Wide& micros, std::uint64_t* seconds, std::uint32_t* rest) {
+  if (micros.high == 0) {
+    *seconds = micros.low / kMicrosPerSecondWide;
+    *rest = static_cast<std::uint32_t>(micros.low % kMicrosPerSecondWide);
+    return true;
+  }
   if (micros.high >= kMicrosPerSecondWide) return false;
   const std::uint64_t upper = (micros.high << 32) | (micros.low >> 32);  // below 2^52
   const std::uint64_t lower = ((upper % kMicrosPerSecondWide) << 32) | (micros.low & 0xffffffffu);
@@ -165,15 +170,19 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Exact exactOfWide(
   return exactOf(scaled(seconds, rest, negative));
 }
 
-// The short paths take values and units within 2^62 microseconds of zero:
-// every sum and difference they form then stays inside int64_t.
-const std::int64_t kShortMicros = std::int64_t{1} << 62;
+// The short paths take records of at most 4611686016279 s in magnitude
+// (about 146 000 years), whose microseconds, with any 32-bit field of them,
+// lie within 2^62 of zero: every sum and difference of two such then stays
+// inside int64_t. One unsigned comparison of the seconds tells.
+const std::int64_t kShortSeconds = 4611686016279;
 
 ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline bool shortMicros(
     const ZarnTimeValue& v, std::int64_t* micros) {
-  std::int64_t m = 0;
-  if (!signedMicros(v, &m) || m > kShortMicros || m < -kShortMicros) return false;
-  *micros = m;
+  if (wrapAdd64(v.seconds, kShortSeconds) < 0 ||
+      wrapAdd64(v.seconds, kShortSeconds) > 2 * kShortSeconds) {
+    return false;
+  }
+  *micros = v.seconds * 1000000 + v.microseconds;
   return true;
 }
 
@@ -204,23 +213,34 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Exact roundMagnitu
   return exactOfWide(away ? wideAdd(down, d) : down, v.negative);
 }
 
-// The multiple of unit (above zero) nearest v in the direction of mode (one
-// of kRound*), exactly: ties of kRoundNearest go to the even multiple.
+// The multiple of unit nearest v in the direction of mode (one of
+// kRound*), exactly: ties of kRoundNearest go to the even multiple. A unit
+// at or below zero gives v itself.
 template <bool kNormal>
 ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Exact roundToUnit(
     const ZarnTimeValue& v, const ZarnTimeValue& unit, int mode) {
   std::int64_t x = 0;
   std::int64_t u = 0;
-  if (ZARN_UTIL_INTERNAL_ROUNDING_LIKELY(shortMicros(v, &x) && shortMicros(unit, &u))) {
+  if (ZARN_UTIL_INTERNAL_ROUNDING_LIKELY(shortMicros(v, &x) && shortMicros(unit, &u) && u > 0)) {
+    // Without a branch on the signs, which random values mispredict: the
+    // rest r has the sign of x, and the step away from zero r's sign. At
+    // most 2^62 each, 2|r| + 1 and x - r +- u stay inside int64_t.
     const std::int64_t q = x / u;
-    const std::int64_t r = x % u;  // the sign of x
-    const std::int64_t rest = r < 0 ? -r : r;
-    const bool away = stepsAway(mode, x<0, r != 0, rest> u - rest, rest == u - rest,
-                                (static_cast<std::uint64_t>(q) & 1u) != 0);
-    const std::int64_t result = x - r + (away ? (r < 0 ? -u : u) : 0);
+    const std::int64_t r = x % u;
+    const std::int64_t below = -static_cast<std::int64_t>(r < 0);  // all ones below zero
+    const std::int64_t rest = (r ^ below) - below;
+    const bool away = mode == kRoundDown      ? r < 0
+                      : mode == kRoundUp      ? r > 0
+                      : mode == kRoundNearest ? 2 * rest + (q & 1) > u
+                                              : false;
+    const std::int64_t step = ((u ^ below) - below) & -static_cast<std::int64_t>(away);
+    const std::int64_t result = x - r + step;
     return Exact{recordOfMicros(result), true, result < 0};
   }
-  return roundMagnitude(magnitudeOfRecord<kNormal>(v), magnitudeOfRecord<kNormal>(unit), mode);
+  const Magnitude m = magnitudeOfRecord<kNormal>(v);
+  const Magnitude d = magnitudeOfRecord<kNormal>(unit);
+  if (d.negative || isZero(d)) return exactOf(scaled(m.seconds, m.micros, m.negative));
+  return roundMagnitude(m, d, mode);
 }
 
 // The floor of a / b and what it leaves, a - quotient * b, which has the
@@ -258,12 +278,11 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline FloorDivision floo
   std::int64_t x = 0;
   std::int64_t y = 0;
   if (ZARN_UTIL_INTERNAL_ROUNDING_LIKELY(shortMicros(a, &x) && shortMicros(b, &y))) {
-    std::int64_t q = x / y;
-    std::int64_t r = x % y;
-    if (r != 0 && ((r < 0) != (y < 0))) {
-      q -= 1;
-      r += y;
-    }
+    // A rest of the other sign than y steps one period down, without a
+    // branch on the signs.
+    const bool down = ((x % y) ^ y) < 0 && x % y != 0;
+    const std::int64_t q = x / y - static_cast<std::int64_t>(down);
+    const std::int64_t r = x % y + (y & -static_cast<std::int64_t>(down));
     return FloorDivision{q, true, q < 0, Exact{recordOfMicros(r), true, r < 0}};
   }
   return floorDivideMagnitudes(magnitudeOfRecord<kNormal>(a), magnitudeOfRecord<kNormal>(b));

@@ -42,8 +42,14 @@ inline char* putSix(char* p, std::uint32_t v) {
   return putTwo(p, v % 100);
 }
 
-// Writes v in decimal without leading zeros; returns the end.
-char* putDecimal(char* p, std::uint64_t v) {
+// Writes v in decimal without leading zeros; returns the end. Inlined into
+// each writer, so that under _FORTIFY_SOURCE its copy is checked against
+// the writer's buffer.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline char*
+putDecimal(char* p, std::uint64_t v) {
   std::array<char, 20> digits{};
   char* const end = digits.data() + digits.size();
   char* d = end;

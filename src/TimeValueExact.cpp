@@ -72,7 +72,7 @@ int toCanonicalTimespec(Timespec* ts, const ZarnTimeValue* value) {
   const FloorForm f = zarn::util::internal::floorForm<false>(*value);
   if (!f.fits || !fitsIn<decltype(ts->tv_sec)>(f.seconds)) return 1;
   ts->tv_sec = static_cast<decltype(ts->tv_sec)>(f.seconds);
-  ts->tv_nsec = static_cast<decltype(ts->tv_nsec)>(f.micros * 1000u);
+  ts->tv_nsec = static_cast<decltype(ts->tv_nsec)>(f.micros) * 1000;
   return 0;
 }
 

@@ -153,6 +153,7 @@ static void checkTimeValueExact(void) {
   int32_t sec = 7;
   uint32_t nanosec = 7;
   double seconds = 0.0;
+  double nearest;
   char text[ZARN_TIME_VALUE_DURATION_TEXT_SIZE];
 
   CHECK(zarnTimeValueCheckedSum(&out, &largest, &micro) == 1 && out.seconds == 7);
@@ -174,7 +175,9 @@ static void checkTimeValueExact(void) {
   CHECK(zarnTimeValueFromSeconds(&out, 1.0000025, ZARN_TIME_VALUE_ROUND_NEAREST) == 0 &&
         out.seconds == 1 && out.microseconds == 2);
   CHECK(zarnTimeValueFromSeconds(&out, 1e300, ZARN_TIME_VALUE_ROUND_TOWARD_ZERO) == 1);
-  CHECK(zarnTimeValueToSeconds(&seconds, &value) == 0 && seconds == -1.234567);
+  /* Compared as a double: a constant may carry more precision (x87). */
+  nearest = -1.234567;
+  CHECK(zarnTimeValueToSeconds(&seconds, &value) == 0 && seconds == nearest);
   CHECK(zarnTimeValueFormatDuration(text, sizeof text, &value) == 0 &&
         strcmp(text, "-1.234567s") == 0);
   CHECK(zarnTimeValueParseDuration(&out, "1h30m") == 0 && out.seconds == 5400 &&

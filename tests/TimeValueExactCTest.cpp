@@ -32,7 +32,10 @@ constexpr std::uint32_t kMaxU32 = std::numeric_limits<std::uint32_t>::max();
 
 const ZarnTimeValue kSentinel = tv(0x5a5a5a5a5a5a, 0x5a5a5a);
 
-constexpr int kTowardZero = ZARN_TIME_VALUE_ROUND_TOWARD_ZERO;
+// The tables list the modes in the order of their numbers.
+static_assert(ZARN_TIME_VALUE_ROUND_TOWARD_ZERO == 0 && ZARN_TIME_VALUE_ROUND_DOWN == 1 &&
+                  ZARN_TIME_VALUE_ROUND_UP == 2 && ZARN_TIME_VALUE_ROUND_NEAREST == 3,
+              "the modes' numbers");
 constexpr int kDown = ZARN_TIME_VALUE_ROUND_DOWN;
 constexpr int kUp = ZARN_TIME_VALUE_ROUND_UP;
 constexpr int kNearest = ZARN_TIME_VALUE_ROUND_NEAREST;

@@ -446,8 +446,8 @@ ZARN_UTIL_API int zarnTimeValueFromSeconds(ZarnTimeValue* out, double seconds, i
 ZARN_UTIL_API int zarnTimeValueToSeconds(double* seconds, const ZarnTimeValue* value);
 
 /** A buffer size that holds the duration text of any record, normalised or
- * not, with its terminating NUL: 31 characters at most, such as
- * "-2562047788015215h30m8.999999s". @since 1.6 */
+ * not, with its terminating NUL: 31 characters at most, as
+ * "-2562047788015214h59m59.999999s". @since 1.6 */
 #define ZARN_TIME_VALUE_DURATION_TEXT_SIZE 32
 
 /**

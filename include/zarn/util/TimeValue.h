@@ -406,8 +406,9 @@ class TimeValue {
   static TimeValue deadlineAfter(const TimeValue& timeout) noexcept;
   /**
    * @p deadline minus the monotonic clock now, never below zero(): the time
-   * left until a deadlineAfter(), and zero() once it has passed.
-   * @since 1.6
+   * left until a deadlineAfter(), and zero() once it has passed, so that
+   * `remainingUntil(deadlineAfter(TimeValue(1, 0)))` lies between zero()
+   * and one second. @since 1.6
    */
   static TimeValue remainingUntil(const TimeValue& deadline) noexcept;
 

@@ -116,6 +116,24 @@ nocall_allowing() { cmake -DOBJDUMP="$OBJDUMP" -DOBJECT="$work/calls.o" -DFUNCTI
   "-DALLOW=$2" -P "$here/CheckNoCall.cmake"; }
 expect "a tail call to an allowed callee" passes nocall_allowing zarnTailCall 'zarnOften|__udivdi3'
 expect "a call to a callee not allowed" "calls:" nocall_allowing zarnTailCall '__udivdi3|__aeabi_uldivmod'
+# 32-bit x86 code that reaches its constants reads its own address by a
+# call of the very next instruction (clang), which calls nothing.
+cat >"$work/pic.c" <<'C'
+static const int zarnTable[8] = {3, 1, 4, 1, 5, 9, 2, 6};
+int zarnOften(int);
+int zarnLookup(int i) { return zarnTable[i & 7]; }
+int zarnLookupAndCall(int i) { return zarnOften(zarnTable[i & 7]); }
+int zarnControl(int x) { return zarnOften(x) + 1; }
+C
+if command -v clang >/dev/null && clang -m32 -fPIC -O2 -c "$work/pic.c" -o "$work/pic.o" 2>/dev/null &&
+  grep -q 'call.*<zarnLookup+0x' <<<"$("$OBJDUMP" -d "$work/pic.o")"; then
+  nocall_pic() { cmake -DOBJDUMP="$OBJDUMP" -DOBJECT="$work/pic.o" -DFUNCTION="$1" -DCONTROL=zarnControl \
+    -P "$here/CheckNoCall.cmake"; }
+  expect "32-bit x86 reading its own address" passes nocall_pic zarnLookup
+  expect "a call beside the reading of its own address" "calls:" nocall_pic zarnLookupAndCall
+else
+  echo "no 32-bit x86 object that reads its own address here: that case is not run" >&2
+fi
 
 # No export of zarn::util::internal: a consumer that exports one is caught.
 cat >"$work/leak.cpp" <<'CPP'

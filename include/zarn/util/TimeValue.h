@@ -80,7 +80,7 @@ class TimeValue {
    * stays as it is and {INT64_MAX, 1500000} gives {INT64_MIN + 1, -500000}.
    */
   ZARN_UTIL_CONSTEXPR14 TimeValue(std::int64_t seconds, std::int32_t microseconds) noexcept
-      : value_(internal::toNormalForm(seconds, microseconds)) {}
+      : value_(internal::normalForm(seconds, microseconds)) {}
   /** The normal form of @p value. */
   ZARN_UTIL_CONSTEXPR14 explicit TimeValue(const ZarnTimeValue& value) noexcept
       : TimeValue(value.seconds, value.microseconds) {}
@@ -124,46 +124,31 @@ class TimeValue {
   }
 
   // + and - (and unary -) wrap, as zarnTimeValueSum() and
-  // zarnTimeValueDifference() do: the same results as the C functions, and
-  // no test of a range in the arithmetic that a caller does most. At run
-  // time they take this target's inline path; a constant evaluation takes
-  // the reference algorithm, which gives the same fields.
+  // zarnTimeValueDifference() do: the same results as the C functions, by
+  // the same inline arithmetic, specialised for operands in normal form, and
+  // no test of a range in the arithmetic that a caller does most.
 
   /** Adds @p other, as zarnTimeValueSum(): wraps. */
   ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 TimeValue& operator+=(
       const TimeValue& other) noexcept {
-    if (ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED()) {
-      value_ = internal::sumByReference(value_, other.value_);
-      return *this;
-    }
-    internal::sumInto<true>(&value_, value_, other.value_);
+    value_ = internal::sumOfNormals(value_, other.value_);
     return *this;
   }
   /** Subtracts @p other, as zarnTimeValueDifference(): wraps. */
   ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 TimeValue& operator-=(
       const TimeValue& other) noexcept {
-    if (ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED()) {
-      value_ = internal::differenceByReference(value_, other.value_);
-      return *this;
-    }
-    internal::differenceInto<true>(&value_, value_, other.value_);
+    value_ = internal::differenceOfNormals(value_, other.value_);
     return *this;
   }
   /** The sum, as zarnTimeValueSum(): wraps modulo 2^64 s. */
   ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend ZARN_UTIL_CONSTEXPR14 TimeValue
   operator+(const TimeValue& a, const TimeValue& b) noexcept {
-    if (ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED()) {
-      return TimeValue(internal::sumByReference(a.value_, b.value_), Normal());
-    }
-    return TimeValue(sumAtRunTime(a.value_, b.value_), Normal());
+    return TimeValue(internal::sumOfNormals(a.value_, b.value_), Normal());
   }
   /** The difference, as zarnTimeValueDifference(): wraps modulo 2^64 s. */
   ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend ZARN_UTIL_CONSTEXPR14 TimeValue
   operator-(const TimeValue& a, const TimeValue& b) noexcept {
-    if (ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED()) {
-      return TimeValue(internal::differenceByReference(a.value_, b.value_), Normal());
-    }
-    return TimeValue(differenceAtRunTime(a.value_, b.value_), Normal());
+    return TimeValue(internal::differenceOfNormals(a.value_, b.value_), Normal());
   }
   /** Zero minus @p a; the negation of {INT64_MIN, 0} wraps to itself (abs() saturates). */
   ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend ZARN_UTIL_CONSTEXPR14 TimeValue
@@ -396,25 +381,6 @@ class TimeValue {
   // A record already in normal form, taken as it is.
   struct Normal {};
   constexpr TimeValue(const ZarnTimeValue& value, Normal) noexcept : value_(value) {}
-
-  // The run-time sum and difference of + and -: this target's inline
-  // arithmetic, which a constant evaluation cannot run (inline assembly on
-  // some targets), and a record left uninitialised until it writes it,
-  // which a constexpr function cannot hold before C++20. They return the
-  // record, not a TimeValue, which keeps the code of a 32-bit x86 caller
-  // exactly what it was without constexpr.
-  ZARN_UTIL_INTERNAL_ALWAYS_INLINE static ZarnTimeValue sumAtRunTime(
-      const ZarnTimeValue& a, const ZarnTimeValue& b) noexcept {
-    ZarnTimeValue v;  // written whole by sumInto
-    internal::sumInto<true>(&v, a, b);
-    return v;
-  }
-  ZARN_UTIL_INTERNAL_ALWAYS_INLINE static ZarnTimeValue differenceAtRunTime(
-      const ZarnTimeValue& a, const ZarnTimeValue& b) noexcept {
-    ZarnTimeValue v;  // written whole by differenceInto
-    internal::differenceInto<true>(&v, a, b);
-    return v;
-  }
 
   // The value of a scaling's magnitude, or the limit of its sign.
   ZARN_UTIL_INTERNAL_ALWAYS_INLINE static ZARN_UTIL_CONSTEXPR14 TimeValue

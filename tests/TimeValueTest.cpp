@@ -390,6 +390,12 @@ TEST(TimeValueScaling, Ratios) {
       {max, max, 1},
       {max, min, 0},
       {min, max, -1},
+      // Exact quotients of 2^64 and 2^69 in magnitude, whose low 64 bits
+      // are zero: each saturates by its own sign.
+      {TimeValue(18446744073709, 551616), us, kMax64},
+      {TimeValue(-18446744073709, -551616), us, kMin64},
+      {TimeValue(18446744073709, 551616), -us, kMin64},
+      {TimeValue(kMin64, 0), TimeValue(0, 15625), kMin64},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.a / c.b, c.ratio) << c.a << " / " << c.b;

@@ -343,6 +343,9 @@ TEST(TimeValueScaling, ProductsAndQuotients) {
       {TimeValue(kMax64 / 2 + 1, 0), -2, TimeValue(kMin64, 0), TimeValue(-2305843009213693952, 0)},
       {TimeValue(kMax64 / 2 + 1, 1), -2, TimeValue(kMin64, -2), TimeValue(-2305843009213693952, 0)},
       {TimeValue(kMin64 / 2, -500000), 2, min, TimeValue(-2305843009213693952, -250000)},
+      // Just beyond 2^64 microseconds, in whole seconds below 2^64 us.
+      {TimeValue(18446744073709, 999999), 3, TimeValue(55340232221129, 999997),
+       TimeValue(6148914691236, 666666)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.value * c.n, c.product) << c.value << " x " << c.n;
@@ -387,6 +390,8 @@ TEST(TimeValueScaling, Ratios) {
       {max, TimeValue(1, 0), kMax64},
       {TimeValue(kMin64, 0), TimeValue(1, 0), kMin64},
       {TimeValue(kMin64, 0), TimeValue(-1, 0), kMax64},
+      // Just beyond 2^64 microseconds, in whole seconds below 2^64 us.
+      {TimeValue(18446744073709, 999999), TimeValue(1, 0), 18446744073709},
       {max, max, 1},
       {max, min, 0},
       {min, max, -1},

@@ -501,8 +501,11 @@ TEST(TimeValueHash, EqualValuesHashEquallyAndNeighboursApart) {
   for (std::int64_t i = -500; i < 500; ++i) {
     hashes.insert(hash(TimeValue(0, static_cast<std::int32_t>(i))));
     hashes.insert(hash(TimeValue(i, 123456)));
+    // 2^32 us on, the width of the microseconds' field: where {0, -1} would
+    // meet {4294, 967295} if the field's sign were dropped.
+    hashes.insert(hash(TimeValue(4294, static_cast<std::int32_t>(967296 + i))));
   }
-  EXPECT_EQ(hashes.size(), 2000u);
+  EXPECT_EQ(hashes.size(), 3000u);
   std::unordered_set<TimeValue> set = {TimeValue(1, 0), TimeValue(0, 1000000), TimeValue::max()};
   EXPECT_EQ(set.size(), 2u);
   EXPECT_EQ(set.count(TimeValue(0, 999999) + TimeValue(0, 1)), 1u);

@@ -3,8 +3,9 @@
 # Makes each fault that the build's own checks exist for, once, and checks
 # that it is caught: the page-alignment, runtime-export, no-call, no-export
 # and hardening checks on small binaries built here, the pkg-config file's paths, the
-# installed versions' agreement, the reading of the NDK's version, and the
-# version script's place in the library's link.
+# installed versions' agreement, the reading of the NDK's version, the
+# version script's place in the library's link, and the docs' caller
+# snippets' compile test on a snippet that does not compile.
 #   tests/checks/faults.sh WORK
 # The environment gives the tools and this build's facts: CC, CXX, READELF,
 # OBJDUMP, NM, and LINK_FACTS, the file in which the build wrote the
@@ -305,6 +306,36 @@ elif [[ ";$options;" != *";LINKER:--no-undefined-version;"* ]]; then
   failures=$((failures + 1))
 else
   echo "right, the library is linked with --no-undefined-version, which refuses stale names here"
+fi
+
+# The docs' caller snippets, as Docs.CallerSnippetsCompile builds them, in a
+# build of a tree whose every entry is the source tree's but the README: as
+# it is, the test passes; with TimeValue::monotonik() in a C++ snippet, it
+# fails on that call.
+tree=$work/snippet-tree
+mkdir -p "$tree"
+for entry in "$source_dir"/*; do
+  [[ -e $entry && $(basename "$entry") != README.md ]] && ln -s "$entry" "$tree/"
+done
+cp "$source_dir/README.md" "$tree/README.md"
+snippets() {
+  cmake -S "$tree" -B "$work/snippet-build" -DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX" \
+    -DZARN_UTIL_BUILD_TESTS=ON -DZARN_UTIL_BUILD_BENCHMARKS=OFF -DZARN_UTIL_BUILD_EXAMPLES=OFF \
+    >"$work/snippet-configure.log" 2>&1 || {
+    cat "$work/snippet-configure.log"
+    return 1
+  }
+  ctest --test-dir "$work/snippet-build" -R '^Docs\.CallerSnippetsCompile$' --no-tests=error --output-on-failure
+}
+expect "the docs' caller snippets" passes snippets
+awk '/^```cpp$/ { block = 1 } /^```$/ { block = 0 }
+  block && !done && sub(/TimeValue::monotonic\(\)/, "TimeValue::monotonik()") { done = 1 } { print }' \
+  "$source_dir/README.md" >"$tree/README.md"
+if grep -q 'TimeValue::monotonik()' "$tree/README.md"; then
+  expect "a README snippet that calls TimeValue::monotonik()" "monotonik" snippets
+else
+  echo "no C++ snippet of the README calls TimeValue::monotonic(): the broken snippet is not made" >&2
+  failures=$((failures + 1))
 fi
 
 if ((failures)); then

@@ -4,12 +4,14 @@
 # that it is caught: the page-alignment, runtime-export, no-call, no-export
 # and hardening checks on small binaries built here, the pkg-config file's paths, the
 # installed versions' agreement, the reading of the NDK's version, the
-# version script's place in the library's link, and the docs' caller
+# version script's place in the library's link, the symbol probe's check
+# with a reader that refuses without failing, and the docs' caller
 # snippets' compile test on a snippet that does not compile.
 #   tests/checks/faults.sh WORK
 # The environment gives the tools and this build's facts: CC, CXX, READELF,
-# OBJDUMP, NM, and LINK_FACTS, the file in which the build wrote the
-# library's link options and dependencies.
+# OBJDUMP, NM, LINK_FACTS, the file in which the build wrote the library's
+# link options and dependencies, LIBRARY, the library, and SYMBOL_PROBE, its
+# symbol probe.
 set -euo pipefail
 work=$1
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -306,6 +308,25 @@ elif [[ ";$options;" != *";LINKER:--no-undefined-version;"* ]]; then
   failures=$((failures + 1))
 else
   echo "right, the library is linked with --no-undefined-version, which refuses stale names here"
+fi
+
+# The symbol probe's check: the build's reader passes; a reader that refuses
+# the hand-written tables with a warning and exits 0, its one line as it
+# was, is not a refusal.
+sed -e 's/^\( *\)message(FATAL_ERROR \(.*\))$/\1message(WARNING \2)\n\1return()/' \
+  "$source_dir/cmake/ZarnUtilReadProbe.cmake" >"$work/ReadProbeWarns.cmake"
+mkdir -p "$work/probe"
+probe() {  # [READER]
+  cmake -DPROBE="$SYMBOL_PROBE" -DNM="$NM" -DLIBRARY="$LIBRARY" -DWORK="$work/probe" ${1:+-DREADER="$1"} \
+    -P "$here/CheckSymbolProbe.cmake"
+}
+expect "the build's probe reader" passes probe
+if grep -q 'message(WARNING' "$work/ReadProbeWarns.cmake"; then
+  expect "a reader that refuses with a warning and exits 0" "no-names: not refused in one line" \
+    probe "$work/ReadProbeWarns.cmake"
+else
+  echo "the probe reader has no one-line refusal to turn into a warning: that case is not run" >&2
+  failures=$((failures + 1))
 fi
 
 # The docs' caller snippets, as Docs.CallerSnippetsCompile builds them, in a

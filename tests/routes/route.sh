@@ -194,19 +194,21 @@ case $mode in
     fi
     ;;
   PlainConfigure)
-    # As someone who only builds and installs the library: no GoogleTest or
-    # Doxygen (hidden from CMake here), no options.
+    # As someone who only builds and installs the library: no GoogleTest,
+    # Eigen or Doxygen (hidden from CMake here), no options. The one line on
+    # the tests names both of what they lack.
     build=$work/plain
     fresh "$build"
     fresh "$work/plain-prefix"
-    hide=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_Doxygen=ON)
+    hide=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_Doxygen=ON
+      -DCMAKE_DISABLE_FIND_PACKAGE_Eigen3=ON -DCMAKE_IGNORE_PATH="/usr/include/eigen3;/usr/local/include/eigen3")
     if ! out=$(cmake -S "$ZARN_SOURCE_DIR" -B "$build" "${generator[@]}" -DCMAKE_C_COMPILER="$ZARN_CC" \
       -DCMAKE_CXX_COMPILER="$ZARN_CXX" "${hide[@]}" 2>&1); then
       printf '%s\n' "$out"
       exit 1
     fi
     printf '%s\n' "$out" | grep -E '^-- zarnUtil:'
-    grep -q 'zarnUtil: tests not built: GTest not found' <<<"$out"
+    grep -q 'zarnUtil: tests not built: GTest not found, Eigen 3.3 not found' <<<"$out"
     if printf '%s\n' "$out" | grep -E 'Warning|Failed|failed|Error'; then
       echo "the plain configure printed the lines above" >&2
       exit 1

@@ -10,8 +10,8 @@
 #   tests/checks/faults.sh WORK
 # The environment gives the tools and this build's facts: CC, CXX, READELF,
 # OBJDUMP, NM, LINK_FACTS, the file in which the build wrote the library's
-# link options and dependencies, LIBRARY, the library, and SYMBOL_PROBE, its
-# symbol probe.
+# link options and dependencies, LIBRARY, the library, SYMBOL_PROBE, its
+# symbol probe, and GENERATOR, the build's CMake generator.
 set -euo pipefail
 work=$1
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -339,8 +339,10 @@ for entry in "$source_dir"/*; do
   [[ -e $entry && $(basename "$entry") != README.md ]] && ln -s "$entry" "$tree/"
 done
 cp "$source_dir/README.md" "$tree/README.md"
+generator=()
+[[ -z ${GENERATOR:-} ]] || generator=(-G "$GENERATOR")
 snippets() {
-  cmake -S "$tree" -B "$work/snippet-build" -DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX" \
+  cmake -S "$tree" -B "$work/snippet-build" "${generator[@]}" -DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX" \
     -DZARN_UTIL_BUILD_TESTS=ON -DZARN_UTIL_BUILD_BENCHMARKS=OFF -DZARN_UTIL_BUILD_EXAMPLES=OFF \
     >"$work/snippet-configure.log" 2>&1 || {
     cat "$work/snippet-configure.log"

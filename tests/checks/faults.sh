@@ -11,7 +11,8 @@
 # The environment gives the tools and this build's facts: CC, CXX, READELF,
 # OBJDUMP, NM, LINK_FACTS, the file in which the build wrote the library's
 # link options and dependencies, LIBRARY, the library, SYMBOL_PROBE, its
-# symbol probe, and GENERATOR, the build's CMake generator.
+# symbol probe, and GENERATOR, C_FLAGS, CXX_FLAGS, GTEST_FROM_SOURCE and
+# GTEST_SOURCE_DIR, the build's generator, flags and GoogleTest.
 set -euo pipefail
 work=$1
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -339,10 +340,13 @@ for entry in "$source_dir"/*; do
   [[ -e $entry && $(basename "$entry") != README.md ]] && ln -s "$entry" "$tree/"
 done
 cp "$source_dir/README.md" "$tree/README.md"
-generator=()
-[[ -z ${GENERATOR:-} ]] || generator=(-G "$GENERATOR")
+# The build's generator, flags and GoogleTest, as its own configure had them.
+settings=(-DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_C_FLAGS="${C_FLAGS:-}"
+  -DCMAKE_CXX_FLAGS="${CXX_FLAGS:-}" -DZARN_UTIL_GTEST_FROM_SOURCE="${GTEST_FROM_SOURCE:-OFF}")
+[[ -z ${GENERATOR:-} ]] || settings+=(-G "$GENERATOR")
+[[ -z ${GTEST_SOURCE_DIR:-} ]] || settings+=(-DZARN_UTIL_GTEST_SOURCE_DIR="$GTEST_SOURCE_DIR")
 snippets() {
-  cmake -S "$tree" -B "$work/snippet-build" "${generator[@]}" -DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX" \
+  cmake -S "$tree" -B "$work/snippet-build" "${settings[@]}" \
     -DZARN_UTIL_BUILD_TESTS=ON -DZARN_UTIL_BUILD_BENCHMARKS=OFF -DZARN_UTIL_BUILD_EXAMPLES=OFF \
     >"$work/snippet-configure.log" 2>&1 || {
     cat "$work/snippet-configure.log"

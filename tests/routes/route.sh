@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds and runs a consumer of zarnUtil by one of the routes the docs
-# writes, for the target of the build that runs it.
+# writes, for the target of the build that runs it, and checks the line that
+# each of its programs prints.
 #   route.sh Install|FindPackage|PkgConfig|AddSubdirectory|FetchContent|PlainConfigure|AndroidWithoutNdk|OldBoost WORK_DIR
 # Install installs the build (ZARN_BUILD_DIR) into WORK_DIR/prefix, which
 # FindPackage and PkgConfig use; the subproject routes build the source tree

@@ -569,6 +569,9 @@ TEST(TimeValueMultiply, Table) {
       {tv(-1, 0), kMin64, false, {}},
       {tv(0, 999999), kMax64, true, tv(9223362813482738952, 224193)},
       {tv(1, 1), kMax64, false, {}},
+      // Just beyond 2^64 microseconds, in whole seconds below 2^64 us: the
+      // long path.
+      {tv(18446744073709, 999999), 1, true, tv(18446744073709, 999999)},
       // Beyond 2^64 microseconds, in the factor's millions and rest.
       {tv(20000000000000, 999999), 400000, true, tv(8000000000000399999, 600000)},
       {tv(-20000000000000, -999999), 400000, true, tv(-8000000000000399999, -600000)},
@@ -627,6 +630,10 @@ TEST(TimeValueDivide, Table) {
       {tv(kMax64, 999999), kMax64, true, tv(1, 0)},
       {tv(kMax64, 999999), 2, true, tv(4611686018427387903, 999999)},
       {tv(kMax64, 999999), 1000000, true, tv(9223372036854, 775807)},
+      // Just beyond 2^64 microseconds, in whole seconds below 2^64 us, and
+      // a rest of the seconds there: the long path.
+      {tv(18446744073709, 999999), 3, true, tv(6148914691236, 666666)},
+      {tv(36893488147419, 999999), 18446744073710, true, tv(1, 999999)},
       // A rest of the seconds beyond 2^64 microseconds: the long path.
       {tv(kMax64, 999999), kMax64 - 1, true, tv(1, 0)},
       {tv(kMax64 - 1, 0), kMax64, true, tv(0, 999999)},
@@ -684,7 +691,9 @@ TEST(TimeValueRatio, Table) {
       {tv(kMax64, 999999), tv(kMin64, -999999), true, 0},
       {tv(kMin64, -999999), tv(kMax64, 999999), true, -1},
       {tv(kMin64, 0), tv(kMin64, -999999), true, 0},
-      // Beyond 2^64 microseconds, both ways: the long path.
+      // Beyond 2^64 microseconds, both ways: the long path; just beyond, in
+      // whole seconds below 2^64 us.
+      {tv(18446744073709, 999999), tv(1, 0), true, 18446744073709},
       {tv(kMax64, 999999), tv(1, 0), true, kMax64},
       {tv(kMin64, 0), tv(1, 0), true, kMin64},
       {tv(kMin64, -1), tv(-1, 0), false, 0},

@@ -5,10 +5,13 @@
  *        operators, scalings, limits, a hash, `std::chrono` conversions and
  *        the text forms.
  *
- * Header-only: it adds no name to the library's interface, and its
- * arithmetic and comparisons are inline: the C functions' algorithm
+ * It adds no name to the library's interface. Its arithmetic and
+ * comparisons are inline: the C functions' algorithm
  * (zarn/util/internal/TimeArithmetic.h), specialised for operands in normal
- * form, with the same results. It needs C++11 or later.
+ * form, with the same results; so are its scalings, limits, hash and
+ * `std::chrono` conversions. Its clocks (now(), monotonic(), bootTime()) and
+ * its text forms (toString(), toUtcString(), parse(), parseUtc(), `<<`) call
+ * the library's C functions. It needs C++11 or later.
  */
 #ifndef ZARN_UTIL_TIMEVALUE_H
 #define ZARN_UTIL_TIMEVALUE_H
@@ -46,8 +49,13 @@ namespace util {
  * INT64_MIN for the ratio), as Abseil's infinite durations do where
  * std::chrono leaves overflow undefined: a period scaled past the range
  * stays the farthest time in its direction instead of wrapping to a time of
- * the other sign, so `start + period * n` never lands in the past. Nothing
- * here throws but the text conversions' allocation of a string.
+ * the other sign, so `period * n` itself is never in the past. Adding it to
+ * a stamp with `+` still wraps: where `period * n` saturates at max(),
+ * `start + period * n` lies far before `start`. For a deadline, the
+ * saturating sum `zarn::util::saturatingAdd(a, b)` stays at max(), and so
+ * does `TimeValue::deadlineAfter(timeout)`, the monotonic clock plus
+ * `timeout`.
+ * Nothing here throws but the text conversions' allocation of a string.
  * Comparisons order by time.
  *
  * From C++14 on (with gcc 9 or clang 9 and later) the constructors, the
@@ -161,7 +169,9 @@ class TimeValue {
   // infinite durations do (std::chrono leaves such overflow undefined). A
   // period scaled past the range stays the farthest time, in the right
   // direction, rather than wrapping to one of the other sign: a timeout
-  // computed as `period * n` never becomes one in the past. The C functions
+  // computed as `period * n` never becomes one in the past. `+` wraps all
+  // the same, so `start + period * n` does where the product saturates;
+  // `zarn::util::saturatingAdd(a, b)` is the sum that saturates. The C functions
   // zarnTimeValueMultiply(), zarnTimeValueDivide() and zarnTimeValueRatio()
   // refuse the same cases instead. All are exact where the result fits,
   // call no function of the library, and never throw.
@@ -348,7 +358,14 @@ class TimeValue {
     zarnTimeValueFormat(text.data(), text.size(), &value_);
     return std::string(text.data());
   }
-  /** The RFC 3339 text of zarnTimeValueFormatUtc(), or empty outside the years 0000 to 9999. */
+  /**
+   * The RFC 3339 text of zarnTimeValueFormatUtc(): "2026-12-21T09:30:00.250000Z".
+   * Empty for a stamp outside the years 0000 to 9999, which RFC 3339 cannot
+   * write: max() and min(), where the scalings saturate, among them. A log
+   * line that may meet such a value can print toString(), which writes every
+   * value; an empty string, unlike a text in a stamp's place, is never taken
+   * for a stamp by whatever reads the line.
+   */
   std::string toUtcString() const {
     std::array<char, ZARN_TIME_VALUE_TEXT_SIZE> text{};
     if (zarnTimeValueFormatUtc(text.data(), text.size(), &value_) != 0) return std::string();

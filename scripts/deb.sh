@@ -108,37 +108,20 @@ same_symbols "$out"/amd64/libzarnutil1_*.deb "$src/debian/libzarnutil1.symbols"
 # The README's consumers against the installed packages, in a chroot that
 # holds Debian's packages and ours and nothing else of the build.
 testbed=$work/testbed
-# The machine's own apt sources, binary entries only: one-line files and
-# deb822 stanzas whose Types name deb.
-sources=$work/machine.sources lists=$work/machine.list
-: >"$sources"
-: >"$lists"
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-  [[ -f $f ]] && grep -E '^[[:space:]]*deb[[:space:]]' "$f" >>"$lists" || true
-done
-for f in /etc/apt/sources.list.d/*.sources; do
-  [[ -f $f ]] || continue
-  awk 'BEGIN { RS = ""; ORS = "\n\n" }
-    /(^|\n)Types:[^\n]*[[:space:]]deb([[:space:]]|\n|$)/ {
-      n = split($0, l, "\n"); o = ""
-      for (i = 1; i <= n; i++) {
-        if (l[i] ~ /^#/) continue
-        if (l[i] ~ /^Types:/) l[i] = "Types: deb"
-        o = o l[i] "\n"
-      }
-      printf "%s\n", o }' "$f" >>"$sources"
-done
-mirrors=()
-[[ -s $lists ]] && mirrors+=("$lists")
-[[ -s $sources ]] && mirrors+=("$sources")
-((${#mirrors[@]})) || fail "no deb entry in /etc/apt/sources.list or /etc/apt/sources.list.d/"
+# The machine's own apt sources, binary entries only: one deb822 stanza for
+# each repository and suite, whatever mix of one-line and deb822 files holds
+# them.
+source "$here/scripts/ensure-packages.sh"
+sources=$work/machine.sources
+zarn_derived_sources deb >"$sources"
+[[ -s $sources ]] || fail "no deb entry in /etc/apt/sources.list or /etc/apt/sources.list.d/"
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 echo "deb: a $suite chroot from the machine's apt sources, for autopkgtest"
 # The test dependencies come with the chroot, and dpkg-dev, with which
 # autopkgtest unpacks the source package there, so that it installs only
 # this build's packages (from the package lists the chroot keeps).
 mmdebstrap --quiet --variant=apt --skip=cleanup/apt/lists --include=cmake,dpkg-dev,g++,gcc,make,pkg-config,libboost-dev \
-  "$suite" "$testbed" "${mirrors[@]}" >"$work/mmdebstrap.log" 2>&1 || {
+  "$suite" "$testbed" "$sources" >"$work/mmdebstrap.log" 2>&1 || {
   cat "$work/mmdebstrap.log"
   fail "mmdebstrap could not make the chroot"
 }

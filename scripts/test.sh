@@ -127,8 +127,9 @@ for step in "${steps[@]}"; do
     docs) packages+=(doxygen) ;;
     deb)
       # debian/control's build dependencies, for amd64 and for the cross
-      # builds, and the tools that build and check the packages.
-      packages+=(git debhelper dpkg-dev fakeroot lintian blhc autopkgtest mmdebstrap libgtest-dev
+      # builds, build-essential (which dpkg-checkbuilddeps requires of every
+      # package build), and the tools that build and check the packages.
+      packages+=(git build-essential debhelper dpkg-dev fakeroot lintian blhc autopkgtest mmdebstrap libgtest-dev
         crossbuild-essential-armhf crossbuild-essential-arm64 libboost-dev:armhf libboost-dev:arm64)
       deb_arches=(armhf arm64)
       ;;
@@ -369,25 +370,29 @@ step_user-m32() {
   CFLAGS=$m32 CXXFLAGS=$m32 LDFLAGS=-m32 user_build m32 none -DZARN_UTIL_GTEST_FROM_SOURCE=ON
 }
 # Builds with clang, the target named only in CMAKE_C_COMPILER_TARGET and
-# CMAKE_CXX_COMPILER_TARGET, as CMake's manual writes a toolchain file.
+# CMAKE_CXX_COMPILER_TARGET, as CMake's manual writes a toolchain file. Each
+# target is built and tested, whether or not the other passed.
 step_user-clang-cross() {
   log "clang cross builds from toolchain files in the manual's style (C and C++ targets, sysroot, search rules), under qemu"
-  local arch
+  local arch rc=0
   for arch in armhf arm64; do
     local file=tests/routes/toolchains/clang-armv7a-thumb.cmake emulator=qemu-arm assembly=src/TimeValueCArm32.S
     [[ $arch == armhf ]] ||
       file=tests/routes/toolchains/clang-aarch64.cmake emulator=qemu-aarch64 assembly=src/TimeValueCAarch64.S
     user_build "clang-$arch" "$assembly" --toolchain "$file" \
-      -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator;-L;$PWD/build/sysroots/gnu-$arch" || return 1
+      -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator;-L;$PWD/build/sysroots/gnu-$arch" || rc=1
   done
+  return $rc
 }
 # Builds with Debian's gcc cross compilers, from the toolchain files of
 # cmake/toolchains with no preset, so that gcc builds each ARM target's own
 # code (Thumb-2 on armhf, its default).
 step_user-gcc-cross() {
   log "gcc cross compilers from their toolchain files, no preset, under qemu"
-  user_build gcc-armhf src/TimeValueCArm32.S --toolchain cmake/toolchains/arm-linux-gnueabihf.cmake || return 1
-  user_build gcc-arm64 src/TimeValueCAarch64.S --toolchain cmake/toolchains/aarch64-linux-gnu.cmake
+  local rc=0
+  user_build gcc-armhf src/TimeValueCArm32.S --toolchain cmake/toolchains/arm-linux-gnueabihf.cmake || rc=1
+  user_build gcc-arm64 src/TimeValueCAarch64.S --toolchain cmake/toolchains/aarch64-linux-gnu.cmake || rc=1
+  return $rc
 }
 
 # The stand-ins for Android's four ABIs, installed into one prefix (each

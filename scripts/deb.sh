@@ -67,6 +67,21 @@ same_symbols() {
   rm -rf "$x"
 }
 
+# A package's /usr/share/doc/<package>/copyright: the Expat licence, with the
+# text of the sources' LICENSE.
+same_licence() {
+  local deb=$1 licence=$2 package text body
+  package=$(dpkg-deb -f "$deb" Package)
+  text=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/doc/$package/copyright") ||
+    fail "$(basename "$deb") has no /usr/share/doc/$package/copyright"
+  # The stand-alone License: Expat paragraph, its lines unindented.
+  body=$(awk '/^License: Expat$/ && ++n == 2 { on = 1; next }
+    on && !/^ / { exit }
+    on { sub(/^ /, ""); if ($0 == ".") $0 = ""; print }' <<<"$text")
+  [[ -n $body && $body == "$(sed -n '/^Permission is hereby granted/,$p' "$licence")" ]] ||
+    fail "$(basename "$deb")'s copyright file does not give the Expat licence with the text of LICENSE"
+}
+
 # Moves a build's results (found beside its source tree) into OUT/ARCH.
 collect() {
   local from=$1 arch=$2
@@ -104,6 +119,10 @@ lintian --fail-on error,warning --info "$out"/amd64/*.changes >"$out/lintian.log
 echo "lintian: no error or warning ($(grep -c '^[IPXO]:' "$out/lintian.log" || true) other tags)"
 [[ $(machine_of "$out"/amd64/libzarnutil1_*.deb) == *X86-64* ]] || fail "amd64's library is not x86-64"
 same_symbols "$out"/amd64/libzarnutil1_*.deb "$src/debian/libzarnutil1.symbols"
+for deb in "$out"/amd64/libzarnutil1_*.deb "$out"/amd64/libzarnutil-dev_*.deb; do
+  same_licence "$deb" "$src/LICENSE"
+done
+echo "libzarnutil1, libzarnutil-dev: the Expat licence in /usr/share/doc/<package>/copyright"
 
 # The README's consumers against the installed packages, in a chroot that
 # holds Debian's packages and ours and nothing else of the build.

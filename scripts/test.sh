@@ -409,7 +409,7 @@ step_aar() {
   done
   scripts/android-aar.sh --prefix "$prefix" --standin "$aar" || return 1
   cmake -DAAR="$aar" -DSTANDIN=ON -DABIS="armeabi-v7a;arm64-v8a;x86;x86_64" -DVERSION="$(project_version build/standin-armeabi-v7a)" \
-    -DHEADERS="$PWD/include/zarn/util" -DBOOST_INCLUDE_DIR="$PWD/build/deps/headers/include" \
+    -DHEADERS="$PWD/include/zarn/util" -DBOOST_INCLUDE_DIR="$PWD/build/deps/headers/include" -DLICENSE="$PWD/LICENSE" \
     -P tests/CheckAar.cmake || return 1
   VERSION=$(project_version build/standin-armeabi-v7a) BOOST_INCLUDE_DIR=$PWD/build/deps/headers/include \
     bash tests/aar/faults.sh "$prefix" "$PWD/$aar" build/aar/faults || return 1

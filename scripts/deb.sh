@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the Debian packages from a release tarball and a debian/ folder, and
-# checks them: the
-# source package and amd64's packages with the test suite, blhc on the build
-# log, lintian on the .changes, the README's consumers against the installed
+# checks them: the source package and amd64's packages with the test suite,
+# blhc on the build log, lintian on the .changes, the licence of each package,
+# the README's consumers and the installed example against the installed
 # packages in a throwaway chroot (autopkgtest), and cross builds for armhf and
 # arm64 (profiles cross and nocheck), each checked for its machine and its
 # symbols.
@@ -112,11 +112,21 @@ blhc --bindnow "$out/amd64/build.log" >"$out/blhc.log" 2>&1 || {
   fail "blhc finds flags missing in the amd64 build log"
 }
 echo "blhc: no flag missing"
-lintian --fail-on error,warning --info "$out"/amd64/*.changes >"$out/lintian.log" 2>&1 || {
+# Every tag, the informational and pedantic ones too; one that debian/ does
+# not fix must be overridden there, with its reason.
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$out"/amd64/*.changes \
+  >"$out/lintian.log" 2>&1 || {
   cat "$out/lintian.log"
-  fail "lintian found errors or warnings"
+  fail "lintian shows tags that debian/ neither fixes nor overrides"
 }
-echo "lintian: no error or warning ($(grep -c '^[IPXO]:' "$out/lintian.log" || true) other tags)"
+overrides=()
+for f in "$debian_dir"/source/lintian-overrides "$debian_dir"/*.lintian-overrides; do
+  [[ -f $f ]] && overrides+=("$f")
+done
+overridden=""
+((${#overrides[@]} == 0)) || overridden=$(sed -e '/^#/d' -e '/^[[:space:]]*$/d' -e 's/^[^:]*: //' "${overrides[@]}" |
+  awk '{ print $1 }' | sort -u | paste -sd' ')
+echo "lintian --pedantic --display-info: no tag but those overridden in debian/ with their reasons: ${overridden:-none}"
 [[ $(machine_of "$out"/amd64/libzarnutil1_*.deb) == *X86-64* ]] || fail "amd64's library is not x86-64"
 same_symbols "$out"/amd64/libzarnutil1_*.deb "$src/debian/libzarnutil1.symbols"
 for deb in "$out"/amd64/libzarnutil1_*.deb "$out"/amd64/libzarnutil-dev_*.deb; do
@@ -154,7 +164,7 @@ if ! autopkgtest "$out"/amd64/libzarnutil1_*.deb "$out"/amd64/libzarnutil-dev_*.
   tail -n 60 "$out/autopkgtest.log"
   fail "autopkgtest failed (log: $out/autopkgtest.log)"
 fi
-grep -E '^(find-package|pkg-config) +PASS' "$out/autopkgtest.log"
+grep -E '^(find-package|pkg-config|example) +PASS' "$out/autopkgtest.log"
 cleanup_testbed
 trap - EXIT
 

@@ -53,8 +53,10 @@
 #   deb        each fault that scripts/release.sh refuses, made once; then
 #              scripts/release.sh on HEAD (the committed tree): the release
 #              tarball and the Debian packages built from it, the test suite
-#              in the amd64 build, blhc, lintian, autopkgtest in a throwaway
-#              chroot, cross builds for armhf and arm64; all in build/deb/
+#              in the amd64 build, blhc, lintian (every tag, the informational
+#              and pedantic ones too), each package's licence, autopkgtest in
+#              a throwaway chroot, cross builds for armhf and arm64; all in
+#              build/deb/
 # A step that needs git (lint, deb) is skipped, and says so, where the tree
 # has no .git (an unpacked release tarball).
 set -euo pipefail

@@ -13,8 +13,9 @@
 # ABI's library in lib/<the NDK's triple>, beside it zarnUtil/abi.json, which
 # the build wrote from its own settings (ABI, API level, the NDK's major
 # version, STL), and the licence in share/doc/zarnUtil/LICENSE, which the
-# archive holds at its root (LICENSE). Each ABI may name its library folder, relative to PREFIX;
-# without any ABI the four of the NDK are packed from their default folders.
+# archive holds at its root (LICENSE). Each ABI may name its library folder,
+# relative to PREFIX; without any ABI the four of the NDK are packed from
+# their default folders.
 # The archive's minimum SDK is the builds' API level.
 #
 # Each library must be one an app can load: the ELF machine of its ABI, the

@@ -34,7 +34,7 @@
 set -euo pipefail
 
 usage() {
-  sed -n "9p" "$0" | sed 's/^# *//' >&2
+  sed -n "s/^# *\(scripts\/android-aar.sh --prefix .*\)$/usage: \1/p" "$0" >&2
   exit 2
 }
 

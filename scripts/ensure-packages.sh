@@ -116,6 +116,7 @@ zarn_derived_sources() {
     # One entry: TYPE URI SUITE, its components (space-separated) and its
     # options (opt[name] = the text after "Name:", continuation lines kept).
     function add(type, uri, suite, comps,    key, c, n, i, name) {
+      if (uri ~ /^cdrom:/) return
       sub(/\/*$/, "/", uri)
       key = uri SUBSEP suite
       n = split(comps, c, " ")
@@ -159,13 +160,17 @@ zarn_derived_sources() {
       else field[name] = value
       next
     }
-    # A one-line entry: TYPE [OPTIONS] URI SUITE COMPONENTS...
+    # A one-line entry: TYPE [OPTIONS] URI SUITE COMPONENTS... A disc
+    # (cdrom:[its label]/) is no source to derive from.
+    /cdrom:/ { next }
     {
       line = $0; sub(/#.*/, "", line)
       options = ""
-      if (match(line, /\[[^]]*\]/)) {
-        options = substr(line, RSTART + 1, RLENGTH - 2)
-        line = substr(line, 1, RSTART - 1) " " substr(line, RSTART + RLENGTH)
+      if (match(line, /^[[:space:]]*[a-z-]+[[:space:]]+\[[^]]*\]/)) {
+        head = substr(line, RSTART, RLENGTH)
+        i = index(head, "[")
+        options = substr(head, i + 1, length(head) - i - 1)
+        line = substr(head, 1, i - 1) " " substr(line, RSTART + RLENGTH)
       }
       n = split(line, w, " ")
       if (n < 3) next

@@ -52,8 +52,10 @@
 #   deb        each fault that scripts/release.sh refuses, made once; then
 #              scripts/release.sh on HEAD (the committed tree): the release
 #              tarball and the Debian packages built from it, the test suite
-#              in the amd64 build, blhc, lintian, autopkgtest in a throwaway
-#              chroot, cross builds for armhf and arm64; all in build/deb/
+#              in the amd64 build, blhc, lintian (every tag, the informational
+#              and pedantic ones too), each package's licence, autopkgtest in
+#              a throwaway chroot, cross builds for armhf and arm64; all in
+#              build/deb/
 # A step that needs git (lint, deb) is skipped, and says so, where the tree
 # has no .git (an unpacked release tarball).
 set -euo pipefail
@@ -126,8 +128,9 @@ for step in "${steps[@]}"; do
     docs) packages+=(doxygen) ;;
     deb)
       # debian/control's build dependencies, for amd64 and for the cross
-      # builds, and the tools that build and check the packages.
-      packages+=(git debhelper dpkg-dev fakeroot lintian blhc autopkgtest mmdebstrap libgtest-dev
+      # builds, build-essential (which dpkg-checkbuilddeps requires of every
+      # package build), and the tools that build and check the packages.
+      packages+=(git build-essential debhelper dpkg-dev fakeroot lintian blhc autopkgtest mmdebstrap libgtest-dev
         crossbuild-essential-armhf crossbuild-essential-arm64 libboost-dev:armhf libboost-dev:arm64)
       deb_arches=(armhf arm64)
       ;;
@@ -358,25 +361,29 @@ step_user-m32() {
   CFLAGS=$m32 CXXFLAGS=$m32 LDFLAGS=-m32 user_build m32 -DZARN_UTIL_GTEST_FROM_SOURCE=ON
 }
 # Builds with clang, the target named only in CMAKE_C_COMPILER_TARGET and
-# CMAKE_CXX_COMPILER_TARGET, as CMake's manual writes a toolchain file.
+# CMAKE_CXX_COMPILER_TARGET, as CMake's manual writes a toolchain file. Each
+# target is built and tested, whether or not the other passed.
 step_user-clang-cross() {
   log "clang cross builds from toolchain files in the manual's style (C and C++ targets, sysroot, search rules), under qemu"
-  local arch
+  local arch rc=0
   for arch in armhf arm64; do
     local file=tests/routes/toolchains/clang-armv7a-thumb.cmake emulator=qemu-arm
     [[ $arch == armhf ]] ||
       file=tests/routes/toolchains/clang-aarch64.cmake emulator=qemu-aarch64
     user_build "clang-$arch" --toolchain "$file" \
-      -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator;-L;$PWD/build/sysroots/gnu-$arch" || return 1
+      -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator;-L;$PWD/build/sysroots/gnu-$arch" || rc=1
   done
+  return $rc
 }
 # Builds with Debian's gcc cross compilers, from the toolchain files of
 # cmake/toolchains with no preset, so that gcc builds each ARM target's own
 # code (Thumb-2 on armhf, its default).
 step_user-gcc-cross() {
   log "gcc cross compilers from their toolchain files, no preset, under qemu"
-  user_build gcc-armhf --toolchain cmake/toolchains/arm-linux-gnueabihf.cmake || return 1
-  user_build gcc-arm64 --toolchain cmake/toolchains/aarch64-linux-gnu.cmake
+  local rc=0
+  user_build gcc-armhf --toolchain cmake/toolchains/arm-linux-gnueabihf.cmake || rc=1
+  user_build gcc-arm64 --toolchain cmake/toolchains/aarch64-linux-gnu.cmake || rc=1
+  return $rc
 }
 
 # The stand-ins for Android's four ABIs, installed into one prefix (each
@@ -393,7 +400,7 @@ step_aar() {
   done
   scripts/android-aar.sh --prefix "$prefix" --standin "$aar" || return 1
   cmake -DAAR="$aar" -DSTANDIN=ON -DABIS="armeabi-v7a;arm64-v8a;x86;x86_64" -DVERSION="$(project_version build/standin-armeabi-v7a)" \
-    -DHEADERS="$PWD/include/zarn/util" -DBOOST_INCLUDE_DIR="$PWD/build/deps/headers/include" \
+    -DHEADERS="$PWD/include/zarn/util" -DBOOST_INCLUDE_DIR="$PWD/build/deps/headers/include" -DLICENSE="$PWD/LICENSE" \
     -P tests/CheckAar.cmake || return 1
   VERSION=$(project_version build/standin-armeabi-v7a) BOOST_INCLUDE_DIR=$PWD/build/deps/headers/include \
     bash tests/aar/faults.sh "$prefix" "$PWD/$aar" build/aar/faults || return 1

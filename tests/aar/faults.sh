@@ -115,6 +115,7 @@ for name in "${foreign_libraries[@]}"; do
   refused_packing "a dependency on $name" "$x64/libzarnUtil.so" "needs $name," \
     "cp $work/stubs/needs-$name/libzarnUtil.so $x64/libzarnUtil.so"
 done
+refused_packing "an install without the licence" share/doc/zarnUtil/LICENSE "rm share/doc/zarnUtil/LICENSE"
 # A stand-in's libraries need glibc: packed as a release, or into an archive
 # not named as a stand-in's, they are refused.
 PACK_OPTIONS="" refused_packing "the stand-ins packed as a release" "$arm/libzarnUtil.so" ".so.6, which is none of" ":"
@@ -129,7 +130,7 @@ if ! err=$(bash "$source_dir/scripts/android-aar.sh" --prefix "$copy" --standin 
   printf 'android-aar.sh refused a prefix built for API level 24:\n%s\n' "$err" >&2
   failures=$((failures + 1))
 elif ! err=$(cmake -DAAR="$out" -DABIS="armeabi-v7a;arm64-v8a;x86;x86_64" -DVERSION="$VERSION" -DSTANDIN=ON \
-  -DHEADERS="$source_dir/include/zarn/util" -DBOOST_INCLUDE_DIR="$BOOST_INCLUDE_DIR" \
+  -DHEADERS="$source_dir/include/zarn/util" -DBOOST_INCLUDE_DIR="$BOOST_INCLUDE_DIR" -DLICENSE="$source_dir/LICENSE" \
   -P "$source_dir/tests/CheckAar.cmake" 2>&1); then
   printf 'CheckAar.cmake failed on the archive packed at API level 24:\n%s\n' "$err" >&2
   failures=$((failures + 1))
@@ -149,7 +150,7 @@ failed_check() {
   (cd "$tree" && cmake -E tar xf "$aar" && eval "$*" &&
     cmake -E tar cf "$out" --format=zip -- *)
   if err=$(cmake -DAAR="$out" -DABIS="armeabi-v7a;arm64-v8a;x86;x86_64" -DVERSION="$VERSION" -DSTANDIN="${STANDIN-ON}" \
-    -DHEADERS="$source_dir/include/zarn/util" -DBOOST_INCLUDE_DIR="$BOOST_INCLUDE_DIR" \
+    -DHEADERS="$source_dir/include/zarn/util" -DBOOST_INCLUDE_DIR="$BOOST_INCLUDE_DIR" -DLICENSE="$source_dir/LICENSE" \
     -P "$source_dir/tests/CheckAar.cmake" 2>&1); then
     echo "FAULT NOT CAUGHT by CheckAar.cmake: $what" >&2
     failures=$((failures + 1))
@@ -205,6 +206,8 @@ failed_check "a C header that is C++ only" "$module/include/zarn/util/TimeValueC
   "sed -i '0,/^#ifdef __cplusplus/s//namespace zarn_cxx_only {}\n#ifdef __cplusplus/' $module/include/zarn/util/TimeValueC.h"
 failed_check "a folder for an ABI not asked for" "$module/libs" "ABIs not asked for: android.riscv64" \
   "cp -R $lib.x86 $lib.riscv64"
+failed_check "an archive without the licence" "LICENSE: missing" "rm LICENSE"
+failed_check "another licence text" "LICENSE: not the text of" "echo 'All rights reserved.' >LICENSE"
 
 if ((failures)); then
   echo "$failures faults not refused as they should be" >&2

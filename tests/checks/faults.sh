@@ -184,7 +184,7 @@ linked=(-shared -Wl,-z,relro,-z,now)
 mkdir -p "$work/exports"
 echo 'set(zarn_nothing_of_hardening ON)' >"$work/exports/targets.cmake"
 hardening() {  # LIBRARY OBJECTS
-  cmake -DREADELF="$READELF" -DOBJDUMP="$OBJDUMP" -DLIBRARY="$1" -DOBJECTS="$2" -DHARDENING=ON \
+  cmake -DREADELF="${reader:-$READELF}" -DOBJDUMP="$OBJDUMP" -DLIBRARY="$1" -DOBJECTS="$2" -DHARDENING=ON \
     "-DAPPLIED=-fstack-protector-strong;-fcf-protection;-Wl,-z,relro;-Wl,-z,now;-Wl,-z,noexecstack" \
     -DFORTIFY=OFF -DCONFIG=Debug -DPROCESSOR=x86_64 -DEXPORTS="$work/exports" -P "$here/CheckHardening.cmake"
 }
@@ -196,6 +196,19 @@ if [[ $(uname -m) == x86_64 ]]; then
     "$work/hardened.o|$work/bare.o"
   expect "an object whose .note.GNU-stack asks for an executable stack" "exec-note.o asks for a stack" \
     hardening "$work/hardened.so" "$work/hardened.o|$work/exec-note.o"
+  # Linked by lld, whose GNU_STACK has an alignment of zero, which GNU readelf
+  # prints as a bare 0: read by this build's readelf and by GNU's.
+  if "$CC" "${linked[@]}" -fuse-ld=lld -Wl,-z,noexecstack "$work/hardened.o" -o "$work/lld.so" 2>/dev/null; then
+    "$CC" "${linked[@]}" -fuse-ld=lld -Wl,-z,execstack "$work/hardened.o" -o "$work/lld-execstack.so"
+    for reader in $(printf '%s\n' "$READELF" "$(command -v readelf || true)" | sed '/^$/d' | sort -u); do
+      expect "a hardened library linked by lld, read by $reader" passes hardening "$work/lld.so" "$work/hardened.o"
+      expect "a library linked by lld with -z execstack, read by $reader" "GNU_STACK is 'RWE'" \
+        hardening "$work/lld-execstack.so" "$work/hardened.o"
+    done
+    unset reader
+  else
+    echo "$CC does not link with lld (-fuse-ld=lld): the hardening check's faults with lld are not made" >&2
+  fi
 else
   echo "not an x86-64 host: the hardening check's faults are not made" >&2
 fi

@@ -100,10 +100,20 @@ run_reports() {  # FOLDER of report and report_c
   expect_line "$report_c_line" "${run[@]}" "$1/report_c"
 }
 
+# Fails unless the install PREFIX holds the licence, the sources' own text,
+# at share/doc/zarnUtil/LICENSE.
+has_licence() {
+  cmp -s "$ZARN_SOURCE_DIR/LICENSE" "$1/share/doc/zarnUtil/LICENSE" || {
+    echo "$1/share/doc/zarnUtil/LICENSE: missing, or not the text of LICENSE" >&2
+    return 1
+  }
+}
+
 case $mode in
   Install)
     fresh "$prefix"
     cmake --install "$ZARN_BUILD_DIR" --prefix "$prefix" >/dev/null
+    has_licence "$prefix"
     ;;
   FindPackage)
     dir=$(project_dir find_package)
@@ -146,6 +156,7 @@ case $mode in
   Components)
     # Runtime: the shared object alone. Development: what a build against
     # it needs (the headers, the link name, the CMake package, the .pc).
+    # Each with the licence.
     for component in Runtime Development; do
       fresh "$work/component-$component"
       cmake --install "$ZARN_BUILD_DIR" --prefix "$work/component-$component" \
@@ -154,8 +165,13 @@ case $mode in
     listing() { (cd "$1" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort); }
     runtime=$(listing "$work/component-Runtime")
     development=$(listing "$work/component-Development")
-    bad=$(printf '%s\n' "$runtime" | grep -Ev '(^|/)libzarnUtil\.so(\.[0-9.]+)?$' || true)
-    [[ -n $runtime && -z $bad ]] || { printf 'Runtime holds:\n%s\n' "$runtime" >&2; exit 1; }
+    bad=$(printf '%s\n' "$runtime" | grep -Ev '(^|/)libzarnUtil\.so(\.[0-9.]+)?$|^share/doc/zarnUtil/LICENSE$' || true)
+    [[ -z $bad ]] && grep -Eq '(^|/)libzarnUtil\.so' <<<"$runtime" || {
+      printf 'Runtime holds:\n%s\n' "$runtime" >&2
+      exit 1
+    }
+    has_licence "$work/component-Runtime"
+    has_licence "$work/component-Development"
     for want in include/zarn/util/TimeValue.h include/zarn/util/TimeValueC.h zarnUtilConfig.cmake \
       zarnUtilTargets.cmake zarnUtil.pc; do
       grep -q "$want\$" <<<"$development" || {
@@ -194,6 +210,8 @@ case $mode in
     cmake --build "$dir/build" >/dev/null
     cmake --install "$dir/build" --prefix "$dir/installed" >/dev/null
     run_reports "$dir/installed/bin"
+    # The consumer's install carries zarnUtil's library, and with it its licence.
+    has_licence "$dir/installed"
     # The consumer's exported package names zarnUtil's target.
     grep -q "zarnUtil::zarnUtil" "$dir/installed"/lib*/cmake/report/reportTargets.cmake
     if [[ $mode == AddSubdirectory && -n ${ZARN_READELF:-} ]]; then

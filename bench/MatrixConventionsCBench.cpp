@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Pose to matrix: the library's functions side by side with the generic
-// Eigen path (a whole affine Transform, then a copy in the chosen order) and
-// with the same formula written inline in the caller (tests/support/PoseFormula.h).
+// Eigen path (a whole affine Transform, then a copy in the chosen order),
+// with the same formula written inline in the caller
+// (tests/support/PoseFormula.h), and with the library's portable code called
+// out of line as the library's own is: what the target's code buys.
 #include <zarn/util/MatrixConventionsC.h>
 
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "MatrixConventionsPaths.h"
 #include "PoseFormula.h"
 
 namespace {
@@ -116,6 +119,31 @@ void BM_Matrixf_RowMajor_Inline(benchmark::State& s) {
   });
 }
 
+// The portable code, out of line.
+template <typename T>
+__attribute__((noinline)) int portable(const ZarnPose3* p, ZarnMatrixConventions c, T* out) {
+  return poseToMatrix(p, c, out, PosePath::kPortable);
+}
+void BM_Matrixd_ColumnMajor_Portable(benchmark::State& s) {
+  run<double>(
+      s, [](const ZarnPose3* p, double* o) { return portable(p, ZARN_MATRIX_COLUMN_MAJOR, o); });
+}
+void BM_Matrixd_RowMajor_Portable(benchmark::State& s) {
+  run<double>(s,
+              [](const ZarnPose3* p, double* o) { return portable(p, ZARN_MATRIX_ROW_MAJOR, o); });
+}
+void BM_Matrixf_ColumnMajor_Portable(benchmark::State& s) {
+  run<float>(s,
+             [](const ZarnPose3* p, float* o) { return portable(p, ZARN_MATRIX_COLUMN_MAJOR, o); });
+}
+void BM_Matrixf_RowMajor_Portable(benchmark::State& s) {
+  run<float>(s, [](const ZarnPose3* p, float* o) { return portable(p, ZARN_MATRIX_ROW_MAJOR, o); });
+}
+
+BENCHMARK(BM_Matrixd_ColumnMajor_Portable);
+BENCHMARK(BM_Matrixd_RowMajor_Portable);
+BENCHMARK(BM_Matrixf_ColumnMajor_Portable);
+BENCHMARK(BM_Matrixf_RowMajor_Portable);
 BENCHMARK(BM_Matrixd_ColumnMajor_Library);
 BENCHMARK(BM_Matrixd_ColumnMajor_Inline);
 BENCHMARK(BM_Matrixd_RowMajor_Inline);

@@ -1,21 +1,23 @@
 // SPDX-License-Identifier: MIT
-// Time values: zarnTimeValueSum and zarnTimeValueDifference side by side
-// with glibc's timeradd and timersub for a 64-bit time_t, called out of line
-// from a shared library built as zarnUtil is, on two operand sets; the C++
-// class's operators, its scalings by a whole number included, side by side
-// with std::chrono::microseconds; and the
-// text forms side by side with the C library writing and reading the same
-// texts. Each loop consumes every result one operation at a time, as a
-// caller does, behind a compiler barrier (DoNotOptimize), so that neither
-// side is vectorised or folded.
+// Time values beside what a caller would use instead, in one program:
+// zarnTimeValueSum and zarnTimeValueDifference beside glibc's timeradd and
+// timersub for a 64-bit time_t, called out of line from a shared library
+// built as zarnUtil is; the C++ class's inline operators, its scalings
+// included, beside std::chrono::microseconds; and the text forms beside the
+// C library writing and reading the same texts. Each loop consumes every
+// result one operation at a time, as a caller does, behind a compiler
+// barrier (DoNotOptimize), so that neither side is vectorised or folded.
 //
 // The operand sets, 65 536 pairs each (more than a branch predictor learns):
-//   uniform  stamps of 0 to 10^6 s and non-negative durations, every field
-//            uniform
-//   mix      stamps near 1.7e9 s and durations of 1 ms to 4 h, half of them
+//   stamps   stamps near 1.7e9 s plus durations of 1 ms to 4 h, half of them
 //            under a second: a component's stamps and their timeouts
-//
-// Instructions per call are counted by InstructionCounts, not here.
+//   signs    the same, with half the durations negative and a quarter of
+//            the stamps small and negative: ages and offsets either way
+//   random   operands of every sign: seconds uniform in +-10^9, microseconds
+//            uniform, each value in normal form
+//   uniform  stamps of 0 to 10^6 s (for the text forms)
+// timeradd and timersub take the same values as timevals in their own
+// (floor) form, with tv_usec in [0, 10^6).
 #include <zarn/util/TimeValue.h>
 #include <zarn/util/TimeValueC.h>
 
@@ -54,42 +56,66 @@ struct Operands {
   std::vector<Pair<std::chrono::microseconds>> chrono;
 };
 
-Operands make(bool mix) {
+enum class Set { kStamps, kSigns, kRandom, kUniform };
+
+// The timeval of a value in normal form: tv_usec in [0, 10^6).
+timeval floorForm(const TimeValue& v) {
+  return v.microseconds() < 0 ? timeval{v.seconds() - 1, v.microseconds() + 1000000}
+                              : timeval{v.seconds(), v.microseconds()};
+}
+
+Operands make(Set set) {
   Operands o;
-  std::mt19937_64 rng(mix ? 17 : 7);
+  std::mt19937_64 rng(17 + static_cast<int>(set));
   std::uniform_int_distribution<std::int32_t> usec(0, 999999);
+  const auto duration = [&] {
+    return rng() % 2 ? TimeValue(0, static_cast<std::int32_t>(1000 + rng() % 999000))
+                     : TimeValue(static_cast<std::int64_t>(1 + rng() % 14399), usec(rng));
+  };
+  const auto stamp = [&] {
+    return TimeValue(1700000000 + static_cast<std::int64_t>(rng() % 10000000), usec(rng));
+  };
+  const auto signedValue = [&] {
+    const std::int64_t s = static_cast<std::int64_t>(rng() % 2000000001) - 1000000000;
+    const std::int32_t us = usec(rng);
+    return TimeValue(s, s < 0 || (s == 0 && rng() % 2) ? -us : us);
+  };
   for (std::size_t i = 0; i < kCount; ++i) {
-    ZarnTimeValue a{}, b{};
-    if (mix) {
-      a = ZarnTimeValue{1700000000 + static_cast<std::int64_t>(rng() % 10000000), usec(rng)};
-      b = rng() % 2 ? ZarnTimeValue{0, static_cast<std::int32_t>(1000 + rng() % 999000)}
-                    : ZarnTimeValue{static_cast<std::int64_t>(1 + rng() % 14399), usec(rng)};
-    } else {
-      // a >= b field by field, so that the differences stay non-negative as
-      // timersub needs.
-      const auto bs = static_cast<std::int64_t>(rng() % 1000001);
-      b = ZarnTimeValue{bs, usec(rng)};
-      a = ZarnTimeValue{bs + static_cast<std::int64_t>(rng() % 1000001), usec(rng)};
+    TimeValue a, b;
+    switch (set) {
+      case Set::kStamps:
+        a = stamp();
+        b = duration();
+        break;
+      case Set::kSigns:
+        a = rng() % 4 ? stamp() : -TimeValue(static_cast<std::int64_t>(rng() % 100), usec(rng));
+        b = rng() % 2 ? duration() : -duration();
+        break;
+      case Set::kRandom:
+        a = signedValue();
+        b = signedValue();
+        break;
+      case Set::kUniform:
+        a = TimeValue(static_cast<std::int64_t>(rng() % 1000001), usec(rng));
+        b = TimeValue(static_cast<std::int64_t>(rng() % 1000001), usec(rng));
+        break;
     }
-    o.a.push_back(a);
-    o.b.push_back(b);
-    o.ta.push_back(timeval{a.seconds, a.microseconds});
-    o.tb.push_back(timeval{b.seconds, b.microseconds});
-    o.values.push_back(Pair<TimeValue>{TimeValue(a), TimeValue(b)});
-    o.chrono.push_back(
-        Pair<std::chrono::microseconds>{TimeValue(a).toChrono(), TimeValue(b).toChrono()});
+    o.a.push_back(a.toC());
+    o.b.push_back(b.toC());
+    o.ta.push_back(floorForm(a));
+    o.tb.push_back(floorForm(b));
+    o.values.push_back(Pair<TimeValue>{a, b});
+    o.chrono.push_back(Pair<std::chrono::microseconds>{a.toChrono(), b.toChrono()});
   }
   return o;
 }
 
-const Operands& uniform() {
-  static const Operands o = make(false);
-  return o;
+const Operands& operands(Set set) {
+  static const Operands sets[] = {make(Set::kStamps), make(Set::kSigns), make(Set::kRandom),
+                                  make(Set::kUniform)};
+  return sets[static_cast<int>(set)];
 }
-const Operands& mix() {
-  static const Operands o = make(true);
-  return o;
-}
+const Operands& uniform() { return operands(Set::kUniform); }
 
 template <typename T, typename F>
 void run(benchmark::State& state, const std::vector<T>& as, const std::vector<T>& bs, F f) {
@@ -102,25 +128,25 @@ void run(benchmark::State& state, const std::vector<T>& as, const std::vector<T>
   }
 }
 
-void BM_Sum_Library(benchmark::State& s, const Operands& (*ops)()) {
-  run(s, ops().a, ops().b, zarnTimeValueSum);
+void BM_Sum_Library(benchmark::State& s, Set set) {
+  run(s, operands(set).a, operands(set).b, zarnTimeValueSum);
 }
-void BM_Sum_timeradd(benchmark::State& s, const Operands& (*ops)()) {
-  run(s, ops().ta, ops().tb, zarnBenchTimeradd64);
+void BM_Sum_timeradd(benchmark::State& s, Set set) {
+  run(s, operands(set).ta, operands(set).tb, zarnBenchTimeradd64);
 }
-void BM_Difference_Library(benchmark::State& s, const Operands& (*ops)()) {
-  run(s, ops().a, ops().b, zarnTimeValueDifference);
+void BM_Difference_Library(benchmark::State& s, Set set) {
+  run(s, operands(set).a, operands(set).b, zarnTimeValueDifference);
 }
-void BM_Difference_timersub(benchmark::State& s, const Operands& (*ops)()) {
-  run(s, ops().ta, ops().tb, zarnBenchTimersub64);
+void BM_Difference_timersub(benchmark::State& s, Set set) {
+  run(s, operands(set).ta, operands(set).tb, zarnBenchTimersub64);
 }
 void BM_Normalize_NormalValue(benchmark::State& s) {
-  run(s, uniform().a, uniform().b,
+  run(s, operands(Set::kRandom).a, operands(Set::kRandom).b,
       [](ZarnTimeValue* a, const ZarnTimeValue*) { zarnTimeValueNormalize(a); });
 }
 
-// One operation a turn on the mix, its result consumed: each field of it
-// in a register, behind a compiler barrier.
+// One operation a turn, its result consumed: each field of it in a
+// register, behind a compiler barrier.
 inline void consume(const TimeValue& t) {
   benchmark::DoNotOptimize(t.seconds());
   benchmark::DoNotOptimize(t.microseconds());
@@ -140,36 +166,36 @@ void runOp(benchmark::State& state, const std::vector<Pair<T>>& pairs, Op op) {
 }
 
 template <typename T>
-const std::vector<Pair<T>>& pairs();
+const std::vector<Pair<T>>& pairs(Set set);
 template <>
-const std::vector<Pair<TimeValue>>& pairs<TimeValue>() {
-  return mix().values;
+const std::vector<Pair<TimeValue>>& pairs<TimeValue>(Set set) {
+  return operands(set).values;
 }
 template <>
-const std::vector<Pair<std::chrono::microseconds>>& pairs<std::chrono::microseconds>() {
-  return mix().chrono;
+const std::vector<Pair<std::chrono::microseconds>>& pairs<std::chrono::microseconds>(Set set) {
+  return operands(set).chrono;
 }
 
 template <typename T>
-void BM_Plus(benchmark::State& s) {
-  runOp(s, pairs<T>(), [](const T& a, const T& b) { return a + b; });
+void BM_Plus(benchmark::State& s, Set set) {
+  runOp(s, pairs<T>(set), [](const T& a, const T& b) { return a + b; });
 }
 template <typename T>
-void BM_Minus(benchmark::State& s) {
-  runOp(s, pairs<T>(), [](const T& a, const T& b) { return a - b; });
+void BM_Minus(benchmark::State& s, Set set) {
+  runOp(s, pairs<T>(set), [](const T& a, const T& b) { return a - b; });
 }
 template <typename T>
-void BM_Less(benchmark::State& s) {
-  runOp(s, pairs<T>(), [](const T& a, const T& b) { return a < b; });
+void BM_Less(benchmark::State& s, Set set) {
+  runOp(s, pairs<T>(set), [](const T& a, const T& b) { return a < b; });
 }
 template <typename T>
-void BM_Equal(benchmark::State& s) {
-  runOp(s, pairs<T>(), [](const T& a, const T& b) { return a == b; });
+void BM_Equal(benchmark::State& s, Set set) {
+  runOp(s, pairs<T>(set), [](const T& a, const T& b) { return a == b; });
 }
 
-// The scalings on the mix: each pair's duration times a whole number, its
-// stamp divided by one, and the stamp divided by the duration, where the
-// factors and divisors are 1 to 1000, one a pair.
+// The scalings on the stamps: each pair's duration times a whole number,
+// its stamp divided by one, and the stamp divided by the duration, where
+// the factors and divisors are 1 to 1000, one a pair.
 const std::vector<std::int64_t>& factors() {
   static const std::vector<std::int64_t> f = [] {
     std::mt19937_64 rng(23);
@@ -194,15 +220,16 @@ void runScale(benchmark::State& state, const std::vector<Pair<T>>& pairs, Op op)
 
 template <typename T>
 void BM_Times(benchmark::State& s) {
-  runScale(s, pairs<T>(), [](const Pair<T>& p, std::int64_t n) { return p.b * n; });
+  runScale(s, pairs<T>(Set::kStamps), [](const Pair<T>& p, std::int64_t n) { return p.b * n; });
 }
 template <typename T>
 void BM_DividedBy(benchmark::State& s) {
-  runScale(s, pairs<T>(), [](const Pair<T>& p, std::int64_t n) { return p.a / n; });
+  runScale(s, pairs<T>(Set::kStamps), [](const Pair<T>& p, std::int64_t n) { return p.a / n; });
 }
 template <typename T>
 void BM_Ratio(benchmark::State& s) {
-  runOp(s, pairs<T>(), [](const T& a, const T& b) { return static_cast<std::int64_t>(a / b); });
+  runOp(s, pairs<T>(Set::kStamps),
+        [](const T& a, const T& b) { return static_cast<std::int64_t>(a / b); });
 }
 // ---- Text: the stamps of the operands above, 1024 of them.
 
@@ -305,23 +332,7 @@ BENCHMARK(BM_FormatUtc_Library);
 BENCHMARK(BM_FormatUtc_strftime);
 BENCHMARK(BM_Parse_Library);
 BENCHMARK(BM_Parse_strtoll);
-BENCHMARK_CAPTURE(BM_Sum_Library, uniform, uniform);
-BENCHMARK_CAPTURE(BM_Sum_timeradd, uniform, uniform);
-BENCHMARK_CAPTURE(BM_Difference_Library, uniform, uniform);
-BENCHMARK_CAPTURE(BM_Difference_timersub, uniform, uniform);
-BENCHMARK_CAPTURE(BM_Sum_Library, mix, mix);
-BENCHMARK_CAPTURE(BM_Sum_timeradd, mix, mix);
-BENCHMARK_CAPTURE(BM_Difference_Library, mix, mix);
-BENCHMARK_CAPTURE(BM_Difference_timersub, mix, mix);
 BENCHMARK(BM_Normalize_NormalValue);
-BENCHMARK_TEMPLATE(BM_Plus, TimeValue);
-BENCHMARK_TEMPLATE(BM_Plus, std::chrono::microseconds);
-BENCHMARK_TEMPLATE(BM_Minus, TimeValue);
-BENCHMARK_TEMPLATE(BM_Minus, std::chrono::microseconds);
-BENCHMARK_TEMPLATE(BM_Less, TimeValue);
-BENCHMARK_TEMPLATE(BM_Less, std::chrono::microseconds);
-BENCHMARK_TEMPLATE(BM_Equal, TimeValue);
-BENCHMARK_TEMPLATE(BM_Equal, std::chrono::microseconds);
 BENCHMARK_TEMPLATE(BM_Times, TimeValue);
 BENCHMARK_TEMPLATE(BM_Times, std::chrono::microseconds);
 BENCHMARK_TEMPLATE(BM_DividedBy, TimeValue);
@@ -329,6 +340,36 @@ BENCHMARK_TEMPLATE(BM_DividedBy, std::chrono::microseconds);
 BENCHMARK_TEMPLATE(BM_Ratio, TimeValue);
 BENCHMARK_TEMPLATE(BM_Ratio, std::chrono::microseconds);
 
-}  // namespace
+// Each set's benchmarks, named NAME/SET.
+int registerSets() {
+  const struct {
+    const char* name;
+    Set set;
+  } sets[] = {{"stamps", Set::kStamps}, {"signs", Set::kSigns}, {"random", Set::kRandom}};
+  for (const auto& s : sets) {
+    const std::string n = std::string("/") + s.name;
+    const Set set = s.set;
+    benchmark::RegisterBenchmark(("BM_Sum_Library" + n).c_str(), BM_Sum_Library, set);
+    benchmark::RegisterBenchmark(("BM_Sum_timeradd" + n).c_str(), BM_Sum_timeradd, set);
+    benchmark::RegisterBenchmark(("BM_Difference_Library" + n).c_str(), BM_Difference_Library, set);
+    benchmark::RegisterBenchmark(("BM_Difference_timersub" + n).c_str(), BM_Difference_timersub,
+                                 set);
+    benchmark::RegisterBenchmark(("BM_Plus<TimeValue>" + n).c_str(), BM_Plus<TimeValue>, set);
+    benchmark::RegisterBenchmark(("BM_Plus<microseconds>" + n).c_str(),
+                                 BM_Plus<std::chrono::microseconds>, set);
+    benchmark::RegisterBenchmark(("BM_Minus<TimeValue>" + n).c_str(), BM_Minus<TimeValue>, set);
+    benchmark::RegisterBenchmark(("BM_Minus<microseconds>" + n).c_str(),
+                                 BM_Minus<std::chrono::microseconds>, set);
+    benchmark::RegisterBenchmark(("BM_Less<TimeValue>" + n).c_str(), BM_Less<TimeValue>, set);
+    benchmark::RegisterBenchmark(("BM_Less<microseconds>" + n).c_str(),
+                                 BM_Less<std::chrono::microseconds>, set);
+    benchmark::RegisterBenchmark(("BM_Equal<TimeValue>" + n).c_str(), BM_Equal<TimeValue>, set);
+    benchmark::RegisterBenchmark(("BM_Equal<microseconds>" + n).c_str(),
+                                 BM_Equal<std::chrono::microseconds>, set);
+  }
+  return 0;
+}
+const int kRegistered = registerSets();
 
+}  // namespace
 BENCHMARK_MAIN();

@@ -3,14 +3,20 @@
 # (the library itself does not use it): its CMake package if there is one,
 # else its headers (Eigen/Geometry, also under an eigen3/ folder) wherever
 # CMake searches, CMAKE_FIND_ROOT_PATH included.
-#   zarn_util_find_eigen(OPTION WHAT)
+#   zarn_util_find_eigen(OPTION WHAT [REASON VAR])
 # sets ZARN_UTIL_EIGEN_FOUND and provides the internal target zarnUtil_eigen;
 # when OPTION is ON, a missing Eigen stops the configure, else WHAT is said to
-# be left out.
+# be left out. With REASON, a missing Eigen does neither: VAR is set to why
+# (and to nothing when Eigen is found), for the caller to say with the rest
+# of what its part lacks.
 
 include_guard(GLOBAL)
 
 function(zarn_util_find_eigen option what)
+  cmake_parse_arguments(ARG "" "REASON" "" ${ARGN})
+  if(ARG_REASON)
+    set(${ARG_REASON} "" PARENT_SCOPE)
+  endif()
   if(TARGET zarnUtil_eigen)
     set(ZARN_UTIL_EIGEN_FOUND TRUE PARENT_SCOPE)
     return()
@@ -45,6 +51,10 @@ function(zarn_util_find_eigen option what)
     set(found "")
     if(version)
       set(found " (${ZARN_UTIL_EIGEN_INCLUDE_DIR} holds Eigen ${version})")
+    endif()
+    if(ARG_REASON)
+      set(${ARG_REASON} "Eigen 3.3 not found${found}" PARENT_SCOPE)
+      return()
     endif()
     if(${option} STREQUAL "ON")
       message(FATAL_ERROR "zarnUtil's ${what} need Eigen 3.3 or later${found}: install "

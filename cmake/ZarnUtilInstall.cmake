@@ -4,9 +4,16 @@
 # cross build makes lib/<architecture> (see the top-level CMakeLists.txt).
 # Two components: Runtime, the shared object that programs load; Development,
 # what a build against it needs (the headers, the link name, the CMake
-# package and the pkg-config file).
+# package and the pkg-config file). Each holds the licence,
+# share/doc/zarnUtil/LICENSE.
 
 set(ZARN_UTIL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zarnUtil)
+# Named after this project, not CMAKE_INSTALL_DOCDIR, which a parent
+# project's GNUInstallDirs would have named after that one.
+foreach(component Runtime Development)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/zarnUtil
+          COMPONENT ${component})
+endforeach()
 install(DIRECTORY include/zarn ${ZARN_UTIL_GENERATED_INCLUDE_DIR}/zarn TYPE INCLUDE
         COMPONENT Development)
 install(

@@ -11,8 +11,8 @@ option(ZARN_UTIL_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 option(ZARN_UTIL_HARDENING
        "Build the library with the compiler's and linker's hardening options" ON)
 option(ZARN_UTIL_PORTABLE
-       "Use the portable C++ of the time arithmetic and the pose matrices on every target, \
-instead of each target's specialised code (for testing the portable path)" OFF)
+       "Build the pose matrices from their portable code on every target, instead of the \
+target's own (SSE2, VFP, NEON): the same bits" OFF)
 option(ZARN_UTIL_GTEST_FROM_SOURCE
        "Build GoogleTest from Debian's googletest sources (for cross builds)"
        ${CMAKE_CROSSCOMPILING})

@@ -2,8 +2,10 @@
 // The time functions against an oracle on native 128-bit integers: every
 // value written must be in normal form and stand for the exact result
 // modulo 2^64 s (the microseconds of a sum or difference wrapped modulo
-// 2^32 first); both text forms read back as the normal form. Input: two
-// values (8 + 4 bytes each).
+// 2^32 first); both text forms read back as the normal form; TimeValue's
+// inline operators on the normal forms give what the C functions give.
+// Input: two values (8 + 4 bytes each).
+#include <zarn/util/TimeValue.h>
 #include <zarn/util/TimeValueC.h>
 
 #include <cstddef>
@@ -81,6 +83,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            ? (a.microseconds < b.microseconds ? -1 : 1)
                            : 0;
   if (zarnTimeValueCmp(&a, &b) != expected) std::abort();
+
+  // The operators, on normal operands, against the C functions.
+  const zarn::util::TimeValue x(a), y(b);
+  ZarnTimeValue nb = b;
+  zarnTimeValueNormalize(&nb);
+  ZarnTimeValue sum = normal, difference = normal;
+  zarnTimeValueSum(&sum, &nb);
+  zarnTimeValueDifference(&difference, &nb);
+  const ZarnTimeValue plus = (x + y).toC(), minus = (x - y).toC();
+  if (plus.seconds != sum.seconds || plus.microseconds != sum.microseconds ||
+      minus.seconds != difference.seconds || minus.microseconds != difference.microseconds ||
+      (x < y) != (zarnTimeValueCmp(&normal, &nb) < 0) ||
+      (x == y) != (zarnTimeValueCmp(&normal, &nb) == 0)) {
+    std::abort();
+  }
 
   timeval tv{};
   zarnTimeValueToStructTimeval(&tv, &a);

@@ -12,8 +12,10 @@
 # PREFIX is the one prefix that `cmake --install` filled for every ABI: each
 # ABI's library in lib/<the NDK's triple>, beside it zarnUtil/abi.json, which
 # the build wrote from its own settings (ABI, API level, the NDK's major
-# version, STL). Each ABI may name its library folder, relative to PREFIX;
-# without any ABI the four of the NDK are packed from their default folders.
+# version, STL), and the licence in share/doc/zarnUtil/LICENSE, which the
+# archive holds at its root (LICENSE). Each ABI may name its library folder,
+# relative to PREFIX; without any ABI the four of the NDK are packed from
+# their default folders.
 # The archive's minimum SDK is the builds' API level.
 #
 # Each library must be one an app can load: the ELF machine of its ABI, the
@@ -32,7 +34,7 @@
 set -euo pipefail
 
 usage() {
-  sed -n "9p" "$0" | sed 's/^# *//' >&2
+  sed -n "s/^# *\(scripts\/android-aar.sh --prefix .*\)$/usage: \1/p" "$0" >&2
   exit 2
 }
 
@@ -95,6 +97,8 @@ pc=$(find "$prefix" -name zarnUtil.pc -print -quit 2>/dev/null)
 version=$(sed -n 's/^Version: *//p' "$pc")
 [[ -n $version ]] || refuse "$pc: no Version"
 [[ -d $prefix/include/zarn/util ]] || refuse "$prefix/include/zarn/util: missing (no headers installed)"
+licence=$prefix/share/doc/zarnUtil/LICENSE
+[[ -f $licence ]] || refuse "$licence: missing: the archive carries the licence that the install holds"
 
 api="" ndk="" api_from="" abis=() libs=() jsons=()
 for spec in "${specs[@]}"; do
@@ -158,6 +162,7 @@ trap 'rm -rf "$work"' EXIT
 module=$work/prefab/modules/zarnUtil
 mkdir -p "$module/include" "$work/META-INF/com/android/build/gradle"
 cp -R "$prefix/include/zarn" "$module/include/"
+cp "$licence" "$work/LICENSE"
 for i in "${!abis[@]}"; do
   dest=$module/libs/android.${abis[i]}
   mkdir -p "$dest"
@@ -196,7 +201,7 @@ rm -rf "$work/jar"
 mkdir -p "$(dirname "$output")"
 output=$(cd "$(dirname "$output")" && pwd)/$(basename "$output")
 rm -f "$output"
-(cd "$work" && cmake -E tar cf "$output" --format=zip AndroidManifest.xml classes.jar META-INF prefab)
+(cd "$work" && cmake -E tar cf "$output" --format=zip AndroidManifest.xml LICENSE classes.jar META-INF prefab)
 $layout_only && echo "$output: for checking the layout only (a library with a versioned soname is not for an app)"
 $standin && echo "$output: packed from stand-ins, for tests only: its libraries need glibc and load on no device"
 echo "$output: zarnUtil $version for ${abis[*]} (API $api, NDK r$ndk, c++_shared)"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the Debian packages from a release tarball and a debian/ folder, and
-# checks them: the
-# source package and amd64's packages with the test suite, blhc on the build
-# log, lintian on the .changes, the README's consumers against the installed
+# checks them: the source package and amd64's packages with the test suite,
+# blhc on the build log, lintian on the .changes, the licence of each package,
+# the README's consumers and the installed example against the installed
 # packages in a throwaway chroot (autopkgtest), and cross builds for armhf and
 # arm64 (profiles cross and nocheck), each checked for its machine and its
 # symbols.
@@ -67,6 +67,21 @@ same_symbols() {
   rm -rf "$x"
 }
 
+# A package's /usr/share/doc/<package>/copyright: the Expat licence, with the
+# text of the sources' LICENSE.
+same_licence() {
+  local deb=$1 licence=$2 package text body
+  package=$(dpkg-deb -f "$deb" Package)
+  text=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/doc/$package/copyright") ||
+    fail "$(basename "$deb") has no /usr/share/doc/$package/copyright"
+  # The stand-alone License: Expat paragraph, its lines unindented.
+  body=$(awk '/^License: Expat$/ && ++n == 2 { on = 1; next }
+    on && !/^ / { exit }
+    on { sub(/^ /, ""); if ($0 == ".") $0 = ""; print }' <<<"$text")
+  [[ -n $body && $body == "$(sed -n '/^Permission is hereby granted/,$p' "$licence")" ]] ||
+    fail "$(basename "$deb")'s copyright file does not give the Expat licence with the text of LICENSE"
+}
+
 # Moves a build's results (found beside its source tree) into OUT/ARCH.
 collect() {
   local from=$1 arch=$2
@@ -97,48 +112,45 @@ blhc --bindnow "$out/amd64/build.log" >"$out/blhc.log" 2>&1 || {
   fail "blhc finds flags missing in the amd64 build log"
 }
 echo "blhc: no flag missing"
-lintian --fail-on error,warning --info "$out"/amd64/*.changes >"$out/lintian.log" 2>&1 || {
+# Every tag, the informational and pedantic ones too; one that debian/ does
+# not fix must be overridden there, with its reason.
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$out"/amd64/*.changes \
+  >"$out/lintian.log" 2>&1 || {
   cat "$out/lintian.log"
-  fail "lintian found errors or warnings"
+  fail "lintian shows tags that debian/ neither fixes nor overrides"
 }
-echo "lintian: no error or warning ($(grep -c '^[IPXO]:' "$out/lintian.log" || true) other tags)"
+overrides=()
+for f in "$debian_dir"/source/lintian-overrides "$debian_dir"/*.lintian-overrides; do
+  [[ -f $f ]] && overrides+=("$f")
+done
+overridden=""
+((${#overrides[@]} == 0)) || overridden=$(sed -e '/^#/d' -e '/^[[:space:]]*$/d' -e 's/^[^:]*: //' "${overrides[@]}" |
+  awk '{ print $1 }' | sort -u | paste -sd' ')
+echo "lintian --pedantic --display-info: no tag but those overridden in debian/ with their reasons: ${overridden:-none}"
 [[ $(machine_of "$out"/amd64/libzarnutil1_*.deb) == *X86-64* ]] || fail "amd64's library is not x86-64"
 same_symbols "$out"/amd64/libzarnutil1_*.deb "$src/debian/libzarnutil1.symbols"
+for deb in "$out"/amd64/libzarnutil1_*.deb "$out"/amd64/libzarnutil-dev_*.deb; do
+  same_licence "$deb" "$src/LICENSE"
+done
+echo "libzarnutil1, libzarnutil-dev: the Expat licence in /usr/share/doc/<package>/copyright"
 
 # The README's consumers against the installed packages, in a chroot that
 # holds Debian's packages and ours and nothing else of the build.
 testbed=$work/testbed
-# The machine's own apt sources, binary entries only: one-line files and
-# deb822 stanzas whose Types name deb.
-sources=$work/machine.sources lists=$work/machine.list
-: >"$sources"
-: >"$lists"
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-  [[ -f $f ]] && grep -E '^[[:space:]]*deb[[:space:]]' "$f" >>"$lists" || true
-done
-for f in /etc/apt/sources.list.d/*.sources; do
-  [[ -f $f ]] || continue
-  awk 'BEGIN { RS = ""; ORS = "\n\n" }
-    /(^|\n)Types:[^\n]*[[:space:]]deb([[:space:]]|\n|$)/ {
-      n = split($0, l, "\n"); o = ""
-      for (i = 1; i <= n; i++) {
-        if (l[i] ~ /^#/) continue
-        if (l[i] ~ /^Types:/) l[i] = "Types: deb"
-        o = o l[i] "\n"
-      }
-      printf "%s\n", o }' "$f" >>"$sources"
-done
-mirrors=()
-[[ -s $lists ]] && mirrors+=("$lists")
-[[ -s $sources ]] && mirrors+=("$sources")
-((${#mirrors[@]})) || fail "no deb entry in /etc/apt/sources.list or /etc/apt/sources.list.d/"
+# The machine's own apt sources, binary entries only: one deb822 stanza for
+# each repository and suite, whatever mix of one-line and deb822 files holds
+# them.
+source "$here/scripts/ensure-packages.sh"
+sources=$work/machine.sources
+zarn_derived_sources deb >"$sources"
+[[ -s $sources ]] || fail "no deb entry in /etc/apt/sources.list or /etc/apt/sources.list.d/"
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 echo "deb: a $suite chroot from the machine's apt sources, for autopkgtest"
 # The test dependencies come with the chroot, and dpkg-dev, with which
 # autopkgtest unpacks the source package there, so that it installs only
 # this build's packages (from the package lists the chroot keeps).
 mmdebstrap --quiet --variant=apt --skip=cleanup/apt/lists --include=cmake,dpkg-dev,g++,gcc,make,pkg-config,libboost-dev \
-  "$suite" "$testbed" "${mirrors[@]}" >"$work/mmdebstrap.log" 2>&1 || {
+  "$suite" "$testbed" "$sources" >"$work/mmdebstrap.log" 2>&1 || {
   cat "$work/mmdebstrap.log"
   fail "mmdebstrap could not make the chroot"
 }
@@ -152,7 +164,7 @@ if ! autopkgtest "$out"/amd64/libzarnutil1_*.deb "$out"/amd64/libzarnutil-dev_*.
   tail -n 60 "$out/autopkgtest.log"
   fail "autopkgtest failed (log: $out/autopkgtest.log)"
 fi
-grep -E '^(find-package|pkg-config) +PASS' "$out/autopkgtest.log"
+grep -E '^(find-package|pkg-config|example) +PASS' "$out/autopkgtest.log"
 cleanup_testbed
 trap - EXIT
 

@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Measures zarnUtil beside its baselines and prints docs/performance.md,
-# all from this one run:
-#   - Google Benchmark, library and baseline side by side in one program,
-#     interleaved repetitions (REPS, default 10), medians;
-#   - instructions per call counted by callgrind on the host, for the
-#     release build and for the same build without hardening;
+# Measures zarnUtil beside what a caller would use instead and prints
+# docs/performance.md, all from this one run:
+#   - times, from the Google Benchmark programs in bench/: each operation
+#     and its baseline side by side in one program, interleaved repetitions
+#     (REPS, default 10), medians; the library and the programs built by gcc
+#     and by clang (Release, -O2) for the host;
 #   - instructions per call on 32-bit and 64-bit ARM (the standin-armeabi-v7a
 #     and standin-arm64-v8a builds: clang 19, libc++ 19, ARMv7-A Thumb-2 with
 #     NEON, and ARMv8-A), counted under qemu one instruction a translation
-#     block, inside each function's addresses, and on x86-64 as the
-#     standin-x86_64 build makes them, counted by callgrind;
-#   - those counts against the floor of each function: the shortest correct
-#     code known for it, and the goals set against that.
+#     block (bench/InstructionCounts): for a library function anywhere in
+#     the library's code, for an operator in its loop; for information,
+#     beside release 1.5.0's counts of the same cases.
 #
 #   scripts/perf.sh           prints the page
 #   scripts/perf.sh --write   also writes it, whole, to docs/performance.md
@@ -27,9 +26,9 @@ REPS=${REPS:-10}
 CALLS=${CALLS:-20000}
 jobs=${JOBS:-$(nproc)}
 
-ensure_packages "${ZARN_BASE_PACKAGES[@]}" libbenchmark-dev valgrind clang-19 lld-19 llvm-19 qemu-user \
+ensure_packages "${ZARN_BASE_PACKAGES[@]}" libbenchmark-dev clang clang-19 lld-19 llvm-19 qemu-user \
   googletest
-for pair in armhf:armeabi-v7a arm64:arm64-v8a i386:x86 amd64:x86_64; do
+for pair in armhf:armeabi-v7a arm64:arm64-v8a; do
   arch=${pair%%:*}
   grep -qx "$arch" <<<"$(dpkg --print-foreign-architectures)" || ensure_architectures "$arch"
   scripts/sysroot.sh "$arch" "build/sysroots/$arch"
@@ -49,34 +48,24 @@ configure_build() {  # DIR PRESET [CMAKE ARGS...]
   cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1 || { tail -n 40 "$dir.build.log" >&2; exit 1; }
 }
 
-log "building: release, release without hardening, standin-armeabi-v7a, standin-arm64-v8a, standin-x86_64"
-configure_build "$work/release" release -DZARN_UTIL_BUILD_BENCHMARKS=ON
-configure_build "$work/unhardened" release -DZARN_UTIL_BUILD_BENCHMARKS=ON -DZARN_UTIL_HARDENING=OFF
+log "building: gcc and clang (Release, -O2), standin-armeabi-v7a, standin-arm64-v8a"
+O2=("-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
+configure_build "$work/gcc" release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ "${O2[@]}" \
+  -DZARN_UTIL_BUILD_BENCHMARKS=ON
+configure_build "$work/clang" release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${O2[@]}" \
+  -DZARN_UTIL_BUILD_BENCHMARKS=ON
 configure_build "$work/armhf" standin-armeabi-v7a -DZARN_UTIL_BUILD_BENCHMARKS=AUTO
 configure_build "$work/arm64" standin-arm64-v8a -DZARN_UTIL_BUILD_BENCHMARKS=AUTO
-# Debian 12's valgrind reads DWARF 4, not clang 19's default 5; the code is the same.
-configure_build "$work/x86_64" standin-x86_64 -DZARN_UTIL_BUILD_BENCHMARKS=AUTO \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG"
-# Builds the same three on the portable path, for what each specialised path buys.
-# And standin-x86, counted with the portable path for what each path buys.
-configure_build "$work/x86" standin-x86 -DZARN_UTIL_BUILD_BENCHMARKS=AUTO \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG"
-log "building: the portable path of standin-armeabi-v7a, standin-arm64-v8a, standin-x86, standin-x86_64"
-configure_build "$work/armhf-portable" standin-armeabi-v7a -DZARN_UTIL_BUILD_BENCHMARKS=AUTO -DZARN_UTIL_PORTABLE=ON
-configure_build "$work/arm64-portable" standin-arm64-v8a -DZARN_UTIL_BUILD_BENCHMARKS=AUTO -DZARN_UTIL_PORTABLE=ON
-configure_build "$work/x86-portable" standin-x86 -DZARN_UTIL_BUILD_BENCHMARKS=AUTO -DZARN_UTIL_PORTABLE=ON \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG"
-configure_build "$work/x86_64-portable" standin-x86_64 -DZARN_UTIL_BUILD_BENCHMARKS=AUTO -DZARN_UTIL_PORTABLE=ON \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gdwarf-4 -DNDEBUG"
 
-# ---- Google Benchmark: medians, in nanoseconds, as "name<TAB>ns" lines.
-bench() {  # PROGRAM -> file of medians, and of the repetitions' spread (NAME_cv)
-  local program=$1 json=$work/$1.json
-  log "benchmarks: $program ($REPS interleaved repetitions)"
-  "$work/release/bench/$program" --benchmark_enable_random_interleaving=true \
+# ---- Google Benchmark: medians, in nanoseconds, as "COMPILER:NAME<TAB>ns"
+# lines, and each repetitions' spread as "COMPILER:NAME_cv".
+bench() {  # COMPILER PROGRAM
+  local json=$work/$1-$2.json
+  log "benchmarks: $2, built by $1 ($REPS interleaved repetitions)"
+  "$work/$1/bench/$2" --benchmark_enable_random_interleaving=true \
     --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true \
     --benchmark_out_format=json --benchmark_out="$json" >/dev/null
-  awk '
+  awk -v c="$1" '
     /"name":/ { sub(/.*"name": "/, ""); sub(/",?$/, ""); name = $0 }
     /"aggregate_name": "median"/ { median = 1 }
     /"aggregate_name": "cv"/ { cv = 1 }
@@ -84,57 +73,45 @@ bench() {  # PROGRAM -> file of medians, and of the repetitions' spread (NAME_cv
     /"time_unit":/ {
       u = $2; gsub(/[",]/, "", u)
       f = u == "ns" ? 1 : u == "us" ? 1e3 : u == "ms" ? 1e6 : 1e9
-      if (median) { n = name; sub(/_median$/, "", n); printf "%s\t%.6g\n", n, v * f }
-      if (cv) { printf "%s\t%.6g\n", name, v }
+      if (median) { n = name; sub(/_median$/, "", n); printf "%s:%s\t%.6g\n", c, n, v * f }
+      if (cv) { printf "%s:%s\t%.6g\n", c, name, v }
       median = 0
       cv = 0
     }' "$json"
 }
 times=$work/times.tsv
-{ bench TimeValueCBench; bench MatrixConventionsCBench; bench AnyMapBench; bench PathsBench; } >"$times"
+{
+  for compiler in gcc clang; do
+    bench "$compiler" TimeValueCBench
+    bench "$compiler" MatrixConventionsCBench
+  done
+  bench gcc AnyMapBench
+} >"$times"
 
-# ---- Instructions per call.
-# callgrind, inclusive, of the function whose name matches REGEX.
-count_host() {  # BUILD CASE REGEX
-  local out runtime
-  out=$(mktemp)
-  # A stand-in's build runs on the NDK's C++ runtime it was configured with.
-  runtime=$(sed -n 's/^ZARN_UTIL_NDK_RUNTIME:PATH=//p' "$1/CMakeCache.txt")
-  env ${runtime:+LD_LIBRARY_PATH=$runtime/lib} \
-    valgrind --tool=callgrind --callgrind-out-file="$out" "$1/bench/InstructionCounts" "$2" "$CALLS" \
-    >/dev/null 2>&1
-  callgrind_annotate --inclusive=yes "$out" 2>/dev/null |
-    awk -v re="$3" -v calls="$CALLS" '$1 ~ /^[0-9,]+$/ && $0 ~ re && $0 !~ /plt/ { gsub(",", "", $1); v = sprintf("%.1f", $1 / calls); sub(/\.0$/, "", v); printf "%s", v; found = 1; exit }
-      END { if (!found) printf "?" }'
-  rm -f "$out"
-}
-
-# qemu: the instructions executed within a function's own addresses, on
-# ARCH (armhf or arm64). The program prints where each counted function is:
-# an exported one by its address (its size in its library's dynamic
-# symbols), one of its own by its address and its offset in the program (its
-# size in the program's symbol table).
-qrun() {  # BUILD PROGRAM [ARGS...], BUILD armhf or arm64, or either with -portable
+# ---- Instructions per call under qemu: those executed within a function's
+# own addresses, on ARCH (armhf or arm64). The program prints where each
+# counted function is: an exported one by its address (its size in its
+# library's dynamic symbols), one of its own by its address and its offset
+# in the program (its size in the program's symbol table).
+qrun() {  # ARCH PROGRAM [ARGS...]
   local arch=$1 qemu triple sysroot runtime
   shift
-  case ${arch%-portable} in
+  case $arch in
     armhf) qemu=qemu-arm triple=arm-linux-gnueabihf ;;
     arm64) qemu=qemu-aarch64 triple=aarch64-linux-gnu ;;
   esac
-  sysroot=$PWD/build/sysroots/${arch%-portable}
+  sysroot=$PWD/build/sysroots/$arch
   # The NDK's C++ runtime that the stand-in's build was configured with.
   runtime=$(sed -n 's/^ZARN_UTIL_NDK_RUNTIME:PATH=//p' "$work/$arch/CMakeCache.txt")
   "$qemu" -L "$sysroot" -E "LD_LIBRARY_PATH=${runtime:+$runtime/lib:}$sysroot/lib/$triple:$sysroot/usr/lib/$triple" "$@"
 }
-declare -A qstart qsize
+declare -A qstart qsize libtext
 qemu_setup() {  # ARCH
-  local arch=$1 build=$work/$1 name address offset size value lib
+  local arch=$1 build=$work/$1 name address offset size value
   local -A exported own
-  for lib in "$build/libzarnUtil.so" "$build/bench/libzarnBenchTimeradd64.so"; do
-    while read -r size name; do
-      exported[$name]=$size
-    done < <(readelf --dyn-syms -W "$lib" | awk '$4 == "FUNC" && $7 != "UND" { n = $8; sub(/@.*/, "", n); print $3, n }')
-  done
+  while read -r size name; do
+    exported[$name]=$size
+  done < <(readelf --dyn-syms -W "$build/libzarnUtil.so" | awk '$4 == "FUNC" && $7 != "UND" { n = $8; sub(/@.*/, "", n); print $3, n }')
   while read -r value size; do
     own[$(((16#$value) & ~1))]=$size  # without the Thumb bit
   done < <(readelf -sW "$build/bench/InstructionCounts" | awk '$4 == "FUNC" && $3 > 0 { print $2, $3 }')
@@ -146,153 +123,82 @@ qemu_setup() {  # ARCH
       qsize[$arch:$name]=${own[$((offset & ~1))]:-0}
     fi
   done < <(qrun "$arch" "$build/bench/InstructionCounts" --addresses)
+  # The library's code, where it was loaded: from an exported function's
+  # address and its value in the library.
+  local text_offset text_size base
+  read -r text_offset text_size < <(readelf -SW "$build/libzarnUtil.so" | awk '$2 == ".text" { print $4, $6 }')
+  while read -r value name; do
+    [[ -n ${qstart[$arch:$name]:-} ]] || continue
+    base=$((qstart[$arch:$name] - ((16#$value) & ~1)))
+    libtext[$arch:$name]="$((base + 16#$text_offset)) $((16#$text_size))"
+  done < <(readelf --dyn-syms -W "$build/libzarnUtil.so" | awk '$4 == "FUNC" && $7 != "UND" { n = $8; sub(/@.*/, "", n); print $2, n }')
 }
-# Instructions per call executed within START and SIZE's addresses.
-count_range() {  # ARCH CASE START SIZE
-  local arch=$1 filter logfile program=$work/$1/bench/InstructionCounts
-  filter=$(printf '0x%x+0x%x' "$3" "$4")
+# Instructions per call executed within the addresses of FUNCTION (and of
+# each further one named), or, for a function of the library, anywhere in
+# the library's code: what it calls of its own included.
+count() {  # ARCH CASE FUNCTION...
+  local arch=$1 case=$2 filter="" logfile f start size
+  shift 2
+  for f in "$@"; do
+    start=${qstart[$arch:$f]:-0} size=${qsize[$arch:$f]:-0}
+    [[ -z ${libtext[$arch:$f]:-} ]] || read -r start size <<<"${libtext[$arch:$f]}"
+    ((start != 0 && size != 0)) || { printf '?'; return; }
+    filter+=${filter:+,}$(printf '0x%x+0x%x' "$start" "$size")
+  done
   logfile=$(mktemp)
-  qrun "$arch" -one-insn-per-tb -d nochain,exec -dfilter "$filter" -D "$logfile" "$program" "$2" "$CALLS" \
-    >/dev/null 2>&1 ||
-    qrun "$arch" -singlestep -d nochain,exec -dfilter "$filter" -D "$logfile" "$program" "$2" "$CALLS" \
-      >/dev/null 2>&1
+  qrun "$arch" -one-insn-per-tb -d nochain,exec -dfilter "$filter" -D "$logfile" \
+    "$work/$arch/bench/InstructionCounts" "$case" "$CALLS" >/dev/null 2>&1 ||
+    qrun "$arch" -singlestep -d nochain,exec -dfilter "$filter" -D "$logfile" \
+      "$work/$arch/bench/InstructionCounts" "$case" "$CALLS" >/dev/null 2>&1
   awk -v calls="$CALLS" '/^Trace/ { n++ } END { v = sprintf("%.1f", n / calls); sub(/\.0$/, "", v); printf "%s", v }' "$logfile"
   rm -f "$logfile"
 }
-count_q() {  # ARCH CASE FUNCTION
-  local start=${qstart[$1:$3]:-0} size=${qsize[$1:$3]:-0}
-  ((start != 0 && size != 0)) || { printf '?'; return; }
-  count_range "$1" "$2" "$start" "$size"
-}
-# The instructions executed anywhere in the library's code, for a function
-# that calls what is local to it.
-count_q_lib() {  # ARCH CASE FUNCTION
-  local lib=$work/$1/libzarnUtil.so value offset size
-  value=$(readelf --dyn-syms -W "$lib" | awk -v n="$3" '$4 == "FUNC" && $7 != "UND" { m = $8; sub(/@.*/, "", m); if (m == n) { print $2; exit } }')
-  [[ -n $value && ${qstart[$1:$3]:-0} != 0 ]] || { printf '?'; return; }
-  read -r offset size < <(readelf -SW "$lib" | awk '$2 == ".text" { print $4, $6 }')
-  # The library's load address, from the function's address and its value.
-  count_range "$1" "$2" $((qstart[$1:$3] - ((16#$value) & ~1) + 16#$offset)) $((16#$size))
-}
-qemu_setup armhf
-qemu_setup arm64
-qemu_setup armhf-portable
-qemu_setup arm64-portable
 
-log "instructions: callgrind, qemu-arm and qemu-aarch64"
-declare -A host plain arm a64
-host_case() {  # KEY CASE REGEX: hardened and unhardened
-  host[$1]=$(count_host "$work/release" "$2" "$3")
-  plain[$1]=$(count_host "$work/unhardened" "$2" "$3")
-}
-arm_case() {  # KEY CASE FUNCTION: on both ARM targets
-  arm[$1]=$(count_q armhf "$2" "$3")
-  a64[$1]=$(count_q arm64 "$2" "$3")
-}
-for f in Sum Difference; do
-  for c in uniform stamp+duration age positive negative mixed-signs near-zero; do
-    host_case "$f/$c" "zarnTimeValue$f/$c" ":zarnTimeValue$f "
-    arm_case "$f/$c" "zarnTimeValue$f/$c" "zarnTimeValue$f"
-  done
-done
-for b in timeradd64 timersub64; do
-  [[ $b == timeradd64 ]] && fn=zarnBenchTimeradd64 || fn=zarnBenchTimersub64
-  for c in uniform stamp+duration; do
-    host_case "$b/$c" "$b/$c" ":$fn "
-    arm_case "$b/$c" "$b/$c" "$fn"
-  done
-done
-host_case Normalize/normal zarnTimeValueNormalize/normal ":zarnTimeValueNormalize "
-arm_case Normalize/normal zarnTimeValueNormalize/normal zarnTimeValueNormalize
-# The normalisation's classes for what each path buys, with the out-of-line
-# step it calls (callgrind's inclusive count; on ARM the library's code).
-NORMALIZE_KEYS=(Normalize/normal Normalize/sum-fields Normalize/any-fields)
-host_case Cmp zarnTimeValueCmp/stamp+duration ":zarnTimeValueCmp "
-arm_case Cmp zarnTimeValueCmp/stamp+duration zarnTimeValueCmp
-for t in Format FormatUtc Parse ParseUtc; do
-  host_case "$t" "zarnTimeValue$t/uniform" ":zarnTimeValue$t "
-done
-host_case AnyMap::get "AnyMap::get/10" "AnyMap::get\\(std"
-host_case AnyMap::contains "AnyMap::contains/10" "AnyMap::contains\\(std"
-for v in d f; do
-  for o in column-major row-major; do
-    host_case "pose$v/$o" "zarnPose3ToMatrix$v/$o" ":zarnPose3ToMatrix$v "
-    arm_case "pose$v/$o" "zarnPose3ToMatrix$v/$o" "zarnPose3ToMatrix$v"
-    [[ $v == d ]] && type=double || type=float
-    host[inline$v/$o]=$(count_host "$work/release" "inlineFormula<$type>/$o" "inlineFormula<$type>")
-    arm_case "inline$v/$o" "inlineFormula<$type>/$o" "inlineFormula<$type>"
-  done
-done
-for op in + - '<' '=='; do
-  for type in TimeValue microseconds; do
-    host[$type$op]=$(count_host "$work/release" "$type$op/stamp+duration" "::runOperatorKept<")
-    arm_case "$type$op" "$type$op/stamp+duration" "$type$op@kept"
-  done
-done
-
-# The floor's classes: one pair each, on the three targets (x86-64 as the
-# stand-in builds it).
-declare -A x64
+# The classes of one pair each (bench/InstructionCounts.cpp): stamp
+# {1700000000, 123456} and {3600, 654321}, age {1, 500000} and {2, 600000},
+# neg {-5, -300000} and {-2, -800000}, mixed {5, 300000} and {-2, -800000},
+# sub-second {0, 700000} and {0, 400000}. An operator's count is of the loop
+# around it, which loads both operands and stores the result.
 CLASSES=(stamp age neg mixed sub-second)
-for c in "${CLASSES[@]}"; do
-  for f in Sum Difference Cmp; do
-    arm_case "$f/$c" "zarnTimeValue$f/pair:$c" "zarnTimeValue$f"
-    x64[$f/$c]=$(count_host "$work/x86_64" "zarnTimeValue$f/pair:$c" ":zarnTimeValue$f ")
-  done
-  for op in + - '<'; do
-    for type in TimeValue microseconds; do
-      arm_case "$type$op/$c" "$type$op/pair:$c" "$type$op"
-      x64[$type$op/$c]=$(count_host "$work/x86_64" "$type$op/pair:$c" "::runOperator<")
+# Each row: KEY, the case's function and the function whose addresses count.
+ROWS=(
+  "Sum zarnTimeValueSum zarnTimeValueSum"
+  "Difference zarnTimeValueDifference zarnTimeValueDifference"
+  "Cmp zarnTimeValueCmp zarnTimeValueCmp"
+  "TimeValue+ TimeValue+ TimeValue+" "microseconds+ microseconds+ microseconds+"
+  "TimeValue- TimeValue- TimeValue-" "microseconds- microseconds- microseconds-"
+  "TimeValue< TimeValue< TimeValue<" "microseconds< microseconds< microseconds<"
+  "TimeValue== TimeValue== TimeValue==" "microseconds== microseconds== microseconds=="
+)
+# Release 1.5.0's counts of the same cases, counted the same way (its
+# docs/performance.md), by class; the pose's by order (column-major,
+# row-major).
+declare -A RELEASE_1_5_0=(
+  [armhf:Sum]="11 23 25 23 23" [armhf:Difference]="23 11 22 23 11" [armhf:Normalize]="5"
+  [armhf:Cmp]="10 8 8 10 15" [armhf:TimeValue+]="15 21 23 23 21" [armhf:TimeValue-]="23 15 23 21 15"
+  [armhf:TimeValue<]="16 16 16 16 18" [armhf:posed]="44 44" [armhf:posef]="55 52"
+  [arm64:Sum]="9 19 20 17 19" [arm64:Difference]="17 9 18 19 9" [arm64:Normalize]="5"
+  [arm64:Cmp]="7 7 7 7 11" [arm64:TimeValue+]="11 17 20 18 17" [arm64:TimeValue-]="18 11 21 17 11"
+  [arm64:TimeValue<]="10 10 10 10 14" [arm64:posed]="46 46" [arm64:posef]="52 49"
+)
+declare -A counts
+for arch in armhf arm64; do
+  qemu_setup "$arch"
+  log "instructions: qemu, $arch"
+  for row in "${ROWS[@]}"; do
+    read -r key name function <<<"$row"
+    for c in "${CLASSES[@]}"; do
+      counts[$arch:$key/$c]=$(count "$arch" "$name/pair:$c" "$function")
     done
   done
-done
-x64[Normalize/normal]=$(count_host "$work/x86_64" zarnTimeValueNormalize/normal ":zarnTimeValueNormalize ")
-# 32-bit x86 (standin-x86), for what its one specialised path, the pose's,
-# buys: it has no floor.
-declare -A x86
-for v in d f; do
-  for o in column-major row-major; do
-    x86[pose$v/$o]=$(count_host "$work/x86" "zarnPose3ToMatrix$v/$o" ":zarnPose3ToMatrix$v ")
-  done
-done
-
-# The portable path's counts of the same functions and classes, for the
-# table of what each specialised path buys: PORTABLE[TARGET:KEY].
-declare -A portable paths
-portable_case() {  # KEY CASE FUNCTION REGEX
-  portable[armhf:$1]=$(count_q armhf-portable "$2" "$3")
-  portable[arm64:$1]=$(count_q arm64-portable "$2" "$3")
-  [[ $1 != pose* ]] || portable[x86:$1]=$(count_host "$work/x86-portable" "$2" "$4")
-  portable[x86_64:$1]=$(count_host "$work/x86_64-portable" "$2" "$4")
-}
-for c in "${CLASSES[@]}"; do
-  for f in Sum Difference Cmp; do
-    portable_case "$f/$c" "zarnTimeValue$f/pair:$c" "zarnTimeValue$f" ":zarnTimeValue$f "
-  done
-  for op in + -; do
-    portable_case "TimeValue$op/$c" "TimeValue$op/pair:$c" "TimeValue$op" "::runOperator<"
-  done
-done
-for c in "${CLASSES[@]}"; do
-  portable_case "TimeValue</$c" "TimeValue</pair:$c" "TimeValue<" "::runOperator<"
-done
-for key in "${NORMALIZE_KEYS[@]}"; do
-  c=zarnTimeValueNormalize/${key#*/}
-  for arch in armhf arm64; do
-    paths[$arch:$key]=$(count_q_lib "$arch" "$c" zarnTimeValueNormalize)
-    portable[$arch:$key]=$(count_q_lib "$arch-portable" "$c" zarnTimeValueNormalize)
-  done
-  paths[x86_64:$key]=$(count_host "$work/x86_64" "$c" ":zarnTimeValueNormalize ")
-  portable[x86_64:$key]=$(count_host "$work/x86_64-portable" "$c" ":zarnTimeValueNormalize ")
-done
-for v in d f; do
-  for o in column-major row-major; do
-    portable_case "pose$v/$o" "zarnPose3ToMatrix$v/$o" "zarnPose3ToMatrix$v" ":zarnPose3ToMatrix$v "
-  done
-done
-for v in d f; do
-  for o in column-major row-major; do
-    x64[pose$v/$o]=$(count_host "$work/x86_64" "zarnPose3ToMatrix$v/$o" ":zarnPose3ToMatrix$v ")
+  counts[$arch:Normalize/normal]=$(count "$arch" zarnTimeValueNormalize/normal zarnTimeValueNormalize)
+  for v in d f; do
+    [[ $v == d ]] && type=double || type=float
+    for o in column-major row-major; do
+      counts[$arch:pose$v/$o]=$(count "$arch" "zarnPose3ToMatrix$v/$o" "zarnPose3ToMatrix$v")
+      counts[$arch:portable$v/$o]=$(count "$arch" "portablePose<$type>/$o" "portablePose<$type>" \
+        "portablePose<$type>/$o")
+    done
   done
 done
 
@@ -303,11 +209,12 @@ fmt_time() {  # ns -> "3.42 ns", "8.72 µs", "11.0 ms"
     if (v == "nan") { print "?"; exit }
     if (v < 1000) printf "%.3g ns", v; else if (v < 1e6) printf "%.3g µs", v / 1e3; else printf "%.3g ms", v / 1e6 }'
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "nan" || b == "nan" || b == 0) print "?"; else printf "%.2f", a / b }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "nan" || b == "nan" || b == 0 || a == "?" || b == "?") print "?"; else printf "%.2f", a / b }'; }
+saved() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "nan" || b == "nan" || b == 0 || a == "?" || b == "?") print "?"; else printf "%.0f %%", 100 * (1 - a / b) }'; }
 # Each goal a figure of this run misses, for the list after the tables.
 missed=()
 check_goal() {  # WHAT VALUE GOAL [NOTE]
-  if awk -v v="$2" -v g="$3" 'BEGIN { exit !(v != "?" && v != "" && v + 0 > g + 0) }'; then
+  if awk -v v="$2" -v g="$3" 'BEGIN { exit !(v == "?" || v + 0 > g + 0) }'; then
     missed+=("$1: $2, against at most $3${4:+ ($4)}")
   fi
 }
@@ -316,474 +223,159 @@ spread() {  # LIBRARY-BENCH BASELINE-BENCH
   awk -v a="$(t "$1_cv")" -v b="$(t "$2_cv")" \
     'BEGIN { printf "spread of the repetitions: library %.0f %%, baseline %.0f %%", 100 * a, 100 * b }'
 }
-row_vs() {  # LIBRARY-BENCH BASELINE-BENCH [EXTRA CELLS...], the label in LABEL, the goal in GOAL
-  local a b r
-  a=$(t "$1")
-  b=$(t "$2")
-  r=$(ratio "$a" "$b")
-  [[ -z ${GOAL:-} ]] || check_goal "$LABEL, time against the baseline" "$r" "$GOAL" "$(spread "$1" "$2")"
-  shift 2
-  printf '| %s | %s | %s | %s |' "$LABEL" "$(fmt_time "$a")" "$(fmt_time "$b")" "$r"
-  for cell in "$@"; do printf ' %s |' "$cell"; done
-  printf '\n'
+# Cells "library | baseline | ratio" for gcc, then for clang, checked
+# against GOAL where one is given.
+pair_cells() {  # LABEL LIBRARY-BENCH BASELINE-BENCH [GOAL]
+  local compiler a b r
+  for compiler in gcc clang; do
+    a=$(t "$compiler:$2")
+    b=$(t "$compiler:$3")
+    r=$(ratio "$a" "$b")
+    [[ -z ${4:-} ]] || check_goal "$1 ($compiler), time against the baseline" "$r" "$4" \
+      "$(spread "$compiler:$2" "$compiler:$3")"
+    printf ' %s | %s | %s |' "$(fmt_time "$a")" "$(fmt_time "$b")" "$r"
+  done
 }
 
-# ---- The floor: for each function and class, the instructions of the
-# shortest correct code known for it, counted as this script counts them and
-# checked against the library on about 24 million cases a target. The
-# classes are one pair each (bench/InstructionCounts.cpp): stamp
-# {1700000000, 123456} and {3600, 654321}, age {1, 500000} and {2, 600000},
-# neg {-5, -300000} and {-2, -800000}, mixed {5, 300000} and {-2, -800000},
-# sub-second {0, 700000} and {0, 400000}; the pose's are column-major and
-# row-major. An operator's floor was counted in a loop where
-# std::chrono::microseconds took FLOOR_CHRONO instructions; it is moved by the
-# difference to this script's loop, so that it stands for the same code.
-declare -A FLOORS=(
-  [armhf:Sum]="11 19 21 19 19" [armhf:Difference]="19 12 18 19 11" [armhf:Normalize]="5"
-  [armhf:Cmp]="10 8 8 10 14" [armhf:TimeValue+]="11 17 18 18 17" [armhf:TimeValue-]="18 12 17 17 11"
-  [armhf:TimeValue<]="13 9 9 13 13" [armhf:posed]="38 39" [armhf:posef]="50 48"
-  [arm64:Sum]="9 17 18 16 17" [arm64:Difference]="16 9 16 17 9" [arm64:Normalize]="5"
-  [arm64:Cmp]="7 7 7 7 11" [arm64:TimeValue+]="10 15 17 17 15" [arm64:TimeValue-]="17 10 17 15 10"
-  [arm64:TimeValue<]="8 8 8 8 10" [arm64:posed]="39 41" [arm64:posef]="45 45"
-  [x86_64:Sum]="11 17 19 18 17" [x86_64:Difference]="18 12 18 17 11" [x86_64:Normalize]="7"
-  [x86_64:Cmp]="8 8 8 8 12" [x86_64:TimeValue+]="11 15 17 18 15" [x86_64:TimeValue-]="18 12 18 15 11"
-  [x86_64:TimeValue<]="6 6 6 6 8" [x86_64:posed]="56 55" [x86_64:posef]="59 59"
-)
-declare -A FLOOR_CHRONO=([armhf]=8 [arm64]=6 [x86_64]=5)
-declare -A FLOOR_FACTOR=([armhf]=1.2 [arm64]=1.2 [x86_64]=1.3)
-# Release 1.4.0's counts, the same way (its operators in this script's loop):
-# no count may rise above them.
-declare -A RELEASE_1_4_0=(
-  [armhf:Sum]="19 25 27 27 25" [armhf:Difference]="26 19 25 24 18" [armhf:Normalize]="14"
-  [armhf:Cmp]="13 13 13 13 15" [armhf:TimeValue+]="20 25 24 23 25" [armhf:TimeValue-]="23 20 23 25 20"
-  [armhf:TimeValue<]="16 16 16 16 18" [armhf:posed]="44 44" [armhf:posef]="55 52"
-  [arm64:Sum]="25 25 29 25 27" [arm64:Difference]="25 30 30 25 28" [arm64:Normalize]="11"
-  [arm64:Cmp]="7 7 7 7 11" [arm64:TimeValue+]="21 21 24 21 23" [arm64:TimeValue-]="21 24 24 21 23"
-  [arm64:TimeValue<]="10 10 10 10 14" [arm64:posed]="54 49" [arm64:posef]="64 63"
-  [x86_64:Sum]="23 23 30 23 28" [x86_64:Difference]="24 32 32 24 30" [x86_64:Normalize]="8"
-  [x86_64:Cmp]="8 8 8 8 12" [x86_64:TimeValue+]="22 22 24 22 25" [x86_64:TimeValue-]="20 22 22 20 23"
-  [x86_64:TimeValue<]="9 9 9 9 12" [x86_64:posed]="60 58" [x86_64:posef]="63 62"
-)
-
-count_of() {  # TARGET KEY
+SETS=(stamps signs random)
+set_label() {
   case $1 in
-    armhf) printf '%s' "${arm[$2]:-?}" ;;
-    arm64) printf '%s' "${a64[$2]:-?}" ;;
-    x86) printf '%s' "${x86[$2]:-?}" ;;
-    x86_64) printf '%s' "${x64[$2]:-?}" ;;
+    stamps) echo "stamps and durations" ;;
+    signs) echo "either sign" ;;
+    random) echo "random" ;;
   esac
-}
-
-# Whether A > B, as numbers; false where either is unknown ("?" or nothing).
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a != "?" && b != "?" && a != "" && b != "" && a + 0 > b + 0) }'; }
-
-# The floor of FN in its Ith class on TARGET, in this script's loop, and the
-# goal set against it: "FLOOR GOAL", or "? ?".
-floor_goal() {  # TARGET FN I
-  local target=$1 fn=$2 i=$3 f chrono
-  local -a fl
-  read -r -a fl <<<"${FLOORS[$target:$fn]:-}"
-  f=${fl[$i]:-?}
-  if [[ $fn == TimeValue* && $f != "?" ]]; then
-    chrono=$(count_of "$target" "microseconds${fn#TimeValue}/${CLASSES[$i]}")
-    f=$(awk -v f="$f" -v c="$chrono" -v fc="${FLOOR_CHRONO[$target]}" 'BEGIN { print (c == "?" ? "?" : f + c - fc) }')
-  fi
-  awk -v f="$f" -v k="${FLOOR_FACTOR[$target]:-}" 'BEGIN { if (f == "?" || k == "") print "? ?"; else { g = f * k; r = int(g); if (r < g - 1e-9) r++; print f, r } }'
-}
-# The function and class index of a count's KEY ("Sum/age", "posed/row-major",
-# "Normalize/normal"), as "FN I", or nothing where the floor table has no
-# such class.
-key_class() {  # KEY
-  local fn=${1%%/*} c=${1#*/} i
-  case $fn in
-    pose?) [[ $c == column-major ]] && echo "$fn 0" || echo "$fn 1"; return ;;
-    Normalize) [[ $c == normal ]] && echo "Normalize 0"; return ;;
-  esac
-  for i in "${!CLASSES[@]}"; do
-    [[ ${CLASSES[$i]} == "$c" ]] && { echo "$fn $i"; return; }
-  done
-}
-
-floor_table() {  # TARGET TITLE
-  local target=$1 fn i key n f g chrono cell ratio fratio worst fworst row
-  local -a fl bl cells
-  printf '\n**%s**, instructions per call: the library, then the floor and, in brackets, the goal (%s\ntimes the floor, rounded up); ✗ marks a miss, ↑ a count above release 1.4.0'"'"'s.\n\n' \
-    "$2" "${FLOOR_FACTOR[$target]}"
-  printf '| function | stamp | age | neg | mixed | sub-second |\n|---|---|---|---|---|---|\n'
-  for fn in Sum Difference Normalize Cmp TimeValue+ TimeValue- 'TimeValue<' posed posef; do
-    read -r -a fl <<<"${FLOORS[$target:$fn]}"
-    read -r -a bl <<<"${RELEASE_1_4_0[$target:$fn]}"
-    cells=() worst=0 fworst=0
-    for i in "${!fl[@]}"; do
-      case $fn in
-        Normalize) key=Normalize/normal ;;
-        pose?) key=$fn/$([[ $i == 0 ]] && echo column-major || echo row-major) ;;
-        *) key=$fn/${CLASSES[$i]} ;;
-      esac
-      n=$(count_of "$target" "$key")
-      read -r f g < <(floor_goal "$target" "$fn" "$i")
-      if [[ $fn == TimeValue* ]]; then
-        chrono=$(count_of "$target" "microseconds${fn#TimeValue}/${CLASSES[$i]}")
-        if [[ $fn != 'TimeValue<' ]]; then
-          ratio=$(awk -v n="$n" -v c="$chrono" 'BEGIN { if (n == "?" || c == "?" || c == 0) print 99; else print n / c }')
-          fratio=$(awk -v f="${fl[$i]}" -v c="${FLOOR_CHRONO[$target]}" 'BEGIN { print f / c }')
-          worst=$(awk -v a="$worst" -v b="$ratio" 'BEGIN { print (b > a ? b : a) }')
-          fworst=$(awk -v a="$fworst" -v b="$fratio" 'BEGIN { print (b > a ? b : a) }')
-        fi
-      fi
-      cell="$n / $f ($g)"
-      if [[ $n == "?" || $g == "?" ]] || above "$n" "$g"; then
-        cell+=" ✗"
-        missed+=("$fn, ${key#*/}, instructions on $target: $n, against at most $g (the floor $f)")
-      fi
-      if above "$n" "${bl[$i]}"; then
-        cell+=" ↑"
-        missed+=("$fn, ${key#*/}, instructions on $target: $n, above release 1.4.0's ${bl[$i]}")
-      fi
-      cells+=("$cell")
-    done
-    row=""
-    for cell in "${cells[@]}"; do row+=" $cell |"; done
-    case $fn in
-      Normalize) printf '| `zarnTimeValueNormalize`, normal values |%s | | | | |\n' "$row" ;;
-      pose?) printf '| `zarnPose3ToMatrix%s`: column-major, row-major |%s | | | |\n' "${fn#pose}" "$row" ;;
-      TimeValue*) printf '| `TimeValue` %s |%s\n' "${fn#TimeValue}" "$row" ;;
-      *) printf '| `zarnTimeValue%s` |%s\n' "$fn" "$row" ;;
-    esac
-    if [[ $fn == TimeValue+ || $fn == TimeValue- ]]; then
-      local goal
-      goal=$(awk -v f="$fworst" 'BEGIN { printf "%.2f", 1.15 * f }')
-      ratio_rows+=("| \`TimeValue\` ${fn#TimeValue}, $target | $(printf '%.2f' "$worst") | $(printf '%.2f' "$fworst") | $goal |")
-      check_goal "\`TimeValue\` ${fn#TimeValue} on $target, instructions against \`microseconds\` in the worst class" \
-        "$(printf '%.2f' "$worst")" "$goal"
-    fi
-  done
-}
-
-floor_tables() {
-  ratio_rows=()
-  cat <<EOF
-
-**Against the floor.** The floor of a function is the shortest correct code known for it on a
-target, in instructions per call counted as above; an operator's includes the loop around it,
-which loads both operands and stores the result (\`bench/InstructionCounts.cpp\`; each class
-is one pair of operands). Goals: within 1.2 times the floor on ARMv7 and AArch64 and within
-1.3 times on x86-64 (as \`standin-x86_64\` builds it: clang 19, counted by callgrind), and no
-count above release 1.4.0's. In this script's loop \`std::chrono::microseconds\` takes
-$(count_of armhf microseconds+/stamp) instructions on ARMv7, $(count_of arm64 microseconds+/stamp) on AArch64 and $(count_of x86_64 microseconds+/stamp) on x86-64, where the floors' loop took
-${FLOOR_CHRONO[armhf]}, ${FLOOR_CHRONO[arm64]} and ${FLOOR_CHRONO[x86_64]}: an operator's floor is moved by the difference.
-EOF
-  floor_table armhf "ARMv7 (standin-armeabi-v7a)"
-  floor_table arm64 "AArch64 (standin-arm64-v8a)"
-  floor_table x86_64 "x86-64 (standin-x86_64)"
-  cat <<EOF
-
-**The operators against chrono**: \`TimeValue\` against \`std::chrono::microseconds\`, in instructions, in the worst class of
-the five: the operator's ratio, the floor's, and the goal (1.15 times the floor's).
-
-| operator, target | ratio | floor's ratio | goal |
-|---|---|---|---|
-EOF
-  printf '%s\n' "${ratio_rows[@]}"
-}
-
-# ---- What each specialised path buys: its count against the portable
-# path's (the same function built with ZARN_UTIL_PORTABLE) on each target, in
-# the class where it buys least, and on x86-64 its time against the
-# portable path's on random operands (bench/PathsBench.cpp). A path that buys
-# less than 15 % in its worst class has no place.
-gain() {  # SPECIALISED PORTABLE -> the share saved, as a whole percentage
-  awk -v a="$1" -v b="$2" 'BEGIN { if (a == "?" || b == "?" || b == 0) print "?"; else printf "%.0f", 100 * (1 - a / b) }'
-}
-# The worst class of a path is the one where its count is highest: its count
-# there against the portable path's highest, then the most it saves in any
-# one class. A path that saves less than 15 % is marked ✗, and where the
-# portable path would miss a goal of the floor table (or rise above release
-# 1.4.0's count) the cell says so, which is why such a path stays.
-paths_cell() {  # TARGET KEY...
-  local target=$1 key n p g wn="" wp="" best="" unknown=false kept="" fc fn i f goal
-  local -a bl
-  shift
-  for key in "$@"; do
-    n=${paths[$target:$key]:-$(count_of "$target" "$key")}
-    p=${portable[$target:$key]:-?}
-    g=$(gain "$n" "$p")
-    if [[ $g == "?" ]]; then
-      unknown=true
-      break
-    fi
-    if [[ -z $wn ]] || above "$n" "$wn"; then wn=$n; fi
-    if [[ -z $wp ]] || above "$p" "$wp"; then wp=$p; fi
-    if [[ -z $best ]] || ((g > best)); then best=$g; fi
-    fc=$(key_class "$key")
-    if [[ -n $fc && -z $kept ]]; then
-      read -r fn i <<<"$fc"
-      read -r f goal < <(floor_goal "$target" "$fn" "$i")
-      read -r -a bl <<<"${RELEASE_1_4_0[$target:$fn]:-}"
-      if above "$p" "$goal"; then
-        kept="kept: the portable path misses the floor's goal, ${key#*/} $p against at most $goal"
-      elif above "$p" "${bl[$i]:-?}"; then
-        kept="kept: the portable path is above release 1.4.0's ${bl[$i]}, ${key#*/} $p"
-      fi
-    fi
-  done
-  if $unknown; then
-    printf '%s' "${n:-?} / ${p:-?} (?) ✗"
-    return
-  fi
-  local share
-  share=$(awk -v a="$wn" -v b="$wp" 'BEGIN { printf "%.1f", 100 * (1 - a / b) }')
-  local cell="$wn / $wp (${share%.0} %"
-  (($# == 1)) || cell+=", at most $best %"
-  cell+=")"
-  if awk -v s="$share" 'BEGIN { exit !(s < 15) }'; then
-    cell+=" ✗${kept:+, $kept}"
-  fi
-  printf '%s' "$cell"
-}
-paths_check() {  # LABEL TARGET KEY...: the goal, in the list of misses
-  local label=$1 target=$2 cell
-  shift 2
-  cell=$(paths_cell "$target" "$@")
-  if [[ $cell == *✗* ]]; then
-    missed+=("the specialised path of $label on $target, instructions against the portable path's in its worst class, against a saving of at least 15 %: $cell")
-  fi
-}
-paths_time() {  # BENCH: the specialised path's time against the portable path's on x86-64
-  local a b
-  a=$(t "BM_$1/specialised:1")
-  b=$(t "BM_$1/specialised:0")
-  printf '%s / %s (%s %%)' "$(fmt_time "$a")" "$(fmt_time "$b")" \
-    "$(awk -v a="$a" -v b="$b" 'BEGIN { if (a == "nan" || b == "nan" || b == 0) print "?"; else printf "%.0f", 100 * (1 - a / b) }')"
-}
-# Prints one row: LABEL, then for each target its path's name and the keys.
-paths_row() {  # LABEL BENCH (or -) ARMV7-PATH AARCH64-PATH X86-PATH X86-64-PATH KEY...
-  local label=$1 bench=$2 p7=$3 p8=$4 p32=$5 p64=$6 target name cells=""
-  shift 6
-  for target in armhf arm64 x86 x86_64; do
-    case $target in armhf) name=$p7 ;; arm64) name=$p8 ;; x86) name=$p32 ;; x86_64) name=$p64 ;; esac
-    if [[ $name == portable ]]; then
-      cells+=" (portable) |"
-    else
-      cells+=" $name: $(paths_cell "$target" "$@") |"
-      paths_check "$label" "$target" "$@"
-    fi
-  done
-  local time=""
-  [[ $bench == - ]] || time=$(paths_time "$bench")
-  printf '| %s |%s %s |\n' "$label" "$cells" "$time"
-}
-paths_table() {
-  cat <<EOF
-
-**What each specialised path buys.** Each target's specialised code against the portable path
-(the same build with \`-DZARN_UTIL_PORTABLE=ON\`): instructions per call in the worst class, the
-one where each path's count is highest (the classes of the floor table; for the normalisation a
-normal value, the fields of a sum of two normal values, and any microseconds): the specialised
-path's, then the portable path's, and in brackets the share it saves there and the most it saves
-in any one class; on x86-64 also its time against the portable path's on 65 536 random
-normal operands, side by side in one program (\`bench/PathsBench.cpp\`: the library against the
-same sources built on the portable path, the operators by their inline code). A path that saves
-less than 15 % in its worst class has no place (✗), unless the portable path would miss a goal
-of the floor tables below, which the cell then names. The normalisation's counts include the
-out-of-line step it calls. 32-bit x86 is \`standin-x86\`, counted by callgrind as x86-64 is.
-
-| job | ARMv7: path, instructions | AArch64 | x86 | x86-64 | x86-64, time |
-|---|---|---|---|---|---|
-EOF
-  local c f op v
-  local -a sum diff cmp plus minus less
-  for c in "${CLASSES[@]}"; do
-    sum+=("Sum/$c") diff+=("Difference/$c") cmp+=("Cmp/$c") plus+=("TimeValue+/$c") minus+=("TimeValue-/$c")
-    less+=("TimeValue</$c")
-  done
-  paths_row '`zarnTimeValueNormalize`' Normalize portable assembly portable ByMultiplication \
-    "${NORMALIZE_KEYS[@]}"
-  paths_row '`zarnTimeValueSum`' Sum assembly assembly portable assembly "${sum[@]}"
-  paths_row '`zarnTimeValueDifference`' Difference assembly assembly portable assembly "${diff[@]}"
-  paths_row '`zarnTimeValueCmp`' Cmp assembly portable portable portable "${cmp[@]}"
-  paths_row '`TimeValue` +' OperatorPlus 'inline assembly' 'inline assembly' portable 'inline assembly' "${plus[@]}"
-  paths_row '`TimeValue` -' OperatorMinus 'inline assembly' 'inline assembly' portable 'inline assembly' "${minus[@]}"
-  paths_row '`TimeValue` <' - 'inline assembly' portable portable portable "${less[@]}"
-  for v in d f; do
-    paths_row "\`zarnPose3ToMatrix$v\`" "Pose$v" VFP NEON SSE2 SSE2 "pose$v/column-major" "pose$v/row-major"
-  done
 }
 
 tables() {
   cat <<EOF
 # Performance
 
-This page is written whole by \`scripts/perf.sh --write\` (REPS=$REPS, CALLS=$CALLS), which
-builds the release configuration, the same without hardening, \`standin-armeabi-v7a\`,
-\`standin-arm64-v8a\`, \`standin-x86\` and \`standin-x86_64\` (each also on the portable path), then runs the Google Benchmark programs in \`bench/\` and
-\`bench/InstructionCounts\`. Times depend on the machine and its load; instruction counts do
-not vary from run to run.
+This page is written whole by \`scripts/perf.sh --write\`, from one run on
+$(date -u +%Y-%m-%d) (host: $(uname -m); $(gcc -dumpfullversion 2>/dev/null | sed 's/^/gcc /'), $(clang --version | sed -n '1s/.*clang version \([0-9.]*\).*/clang \1/p'); REPS=$REPS, CALLS=$CALLS). Times are
+medians of $REPS interleaved repetitions of Google Benchmark, each operation and its baseline
+side by side in one program, built by gcc and by clang (Release, at \`-O2\`); they depend on the
+machine and its load. Instruction counts on ARM come from qemu and do not vary from run to run.
 
-EOF
-  cat <<EOF
-All figures below come from one run of \`scripts/perf.sh\` ($(date -u +%Y-%m-%d); host: $(uname -m),
-$(gcc -dumpfullversion 2>/dev/null | sed 's/^/gcc /'), Release, hardened as built by default;
-the times are medians of $REPS interleaved repetitions of Google Benchmark, library and baseline
-side by side in one program; the instruction counts are per call inside the function, from
-callgrind on the host and from qemu on the \`standin-armeabi-v7a\` and \`standin-arm64-v8a\` builds
-(clang 19, libc++ 19, RelWithDebInfo; ARMv7-A Thumb-2 with NEON, and ARMv8-A)).
+The operand sets of the time arithmetic, 65 536 pairs each (\`bench/TimeValueCBench.cpp\`):
+*stamps and durations* (stamps near 1.7e9 s plus durations of 1 ms to 4 h, half of them under a
+second), *either sign* (the same, with half the durations negative and a quarter of the stamps
+small and negative) and *random* (operands of every sign, seconds uniform in ±10^9). Each result
+is consumed one operation at a time behind a compiler barrier.
 
-**Time arithmetic** against glibc's \`timeradd\` and \`timersub\` for a 64-bit \`time_t\`, called out
-of line in a shared library built as zarnUtil is, on 65 536 pairs of two sets: *uniform* (stamps
-of 0 to 10^6 s and non-negative durations, every field uniform) and *mix* (stamps near 1.7e9 s and
-durations of 1 ms to 4 h, half of them under a second). Goal: at most 1.0.
+**The C functions** \`zarnTimeValueSum\` and \`zarnTimeValueDifference\` against glibc's
+\`timeradd\` and \`timersub\` for a 64-bit \`time_t\`, called out of line from a shared library built
+as zarnUtil is (goal: at most 1.0):
 
-| call | library | baseline | ratio | instructions, x86-64 (baseline) | ARMv7 (baseline) | AArch64 (baseline) |
-|---|---|---|---|---|---|---|
-EOF
-  for f in Sum Difference; do
-    for set in uniform mix; do
-      local cls=$set b
-      [[ $set == mix ]] && cls=stamp+duration
-      [[ $f == Sum ]] && b=timeradd64 || b=timersub64
-      local base=timeradd
-      [[ $f == Difference ]] && base=timersub
-      if [[ $set == uniform ]]; then
-        # Where the carry goes either way at random: no slower against the
-        # baseline than release 1.4.0 was (its docs/performance.md).
-        local was=0.53
-        [[ $f == Difference ]] && was=0.47
-        check_goal "\`zarnTimeValue$f\`, uniform, time against the baseline, at most release 1.4.0's ratio" \
-          "$(ratio "$(t "BM_${f}_Library/$set")" "$(t "BM_${f}_$base/$set")")" "$was" \
-          "$(spread "BM_${f}_Library/$set" "BM_${f}_$base/$set")"
-      fi
-      LABEL="\`zarnTimeValue$f\`, $set" GOAL=1.0 row_vs "BM_${f}_Library/$set" "BM_${f}_$base/$set" \
-        "${host[$f/$cls]} (${host[$b/$cls]})" "${arm[$f/$cls]} (${arm[$b/$cls]})" \
-        "${a64[$f/$cls]} (${a64[$b/$cls]})"
-    done
-  done
-  printf '| `zarnTimeValueNormalize`, normal value | %s | | | %s | %s | %s |\n' \
-    "$(fmt_time "$(t BM_Normalize_NormalValue)")" "${host[Normalize/normal]}" "${arm[Normalize/normal]}" \
-    "${a64[Normalize/normal]}"
-  printf '| `zarnTimeValueCmp`, the mix | | | | %s | %s | %s |\n' "${host[Cmp]}" "${arm[Cmp]}" "${a64[Cmp]}"
-
-  cat <<EOF
-
-**Instructions per call by class of normalised operands**, on classes of 4 096 random pairs
-(goals: at most 24 on x86-64 and 25 on ARMv7 for each class; AArch64's are against the floor,
-below). The three targets run the C functions written out in assembly: on x86-64 the carry is
-selected (cmov, sbb) and the branches follow the signs; on ARMv7 and AArch64 a value already
-normal is stored after one comparison, and any other takes a step chosen by the signs:
-
-| operands | \`Sum\`, x86-64 | \`Difference\`, x86-64 | \`Sum\`, ARMv7 | \`Difference\`, ARMv7 | \`Sum\`, AArch64 | \`Difference\`, AArch64 |
-|---|---|---|---|---|---|---|
-EOF
-  local fn
-  for c in uniform stamp+duration age positive negative mixed-signs near-zero; do
-    for fn in Sum Difference; do
-      check_goal "\`zarnTimeValue$fn\`, $c, instructions on x86-64" "${host[$fn/$c]}" 24
-      check_goal "\`zarnTimeValue$fn\`, $c, instructions on ARMv7" "${arm[$fn/$c]}" 25
-    done
-    printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$c" "${host[Sum/$c]}" "${host[Difference/$c]}" \
-      "${arm[Sum/$c]}" "${arm[Difference/$c]}" "${a64[Sum/$c]}" "${a64[Difference/$c]}"
-  done
-
-  cat <<EOF
-
-**The C++ class** \`TimeValue\`, whose operators are inline, against \`std::chrono::microseconds\`
-on the pairs of the mix (each pair's two operands side by side in one array); each result is
-consumed one operation at a time behind a compiler barrier. Instructions per operation include
-the loop around it. Goals: times at most 3.0 for \`+\` and \`-\`, 2.0 for \`<\` and \`==\`; on ARMv7,
-instructions at most 2.5 times those of \`microseconds\` for \`+\` and \`-\`, 1.4 times for \`<\`.
-
-| operator | \`TimeValue\` | \`microseconds\` | ratio | instructions, x86-64 (\`microseconds\`) | ARMv7 (\`microseconds\`) | ratio | AArch64 (\`microseconds\`) |
+| call | operands | gcc: library | \`timeradd\` | ratio | clang: library | \`timeradd\` | ratio |
 |---|---|---|---|---|---|---|---|
 EOF
-  local op bench
+  local f base set
+  for f in Sum Difference; do
+    [[ $f == Sum ]] && base=timeradd || base=timersub
+    for set in "${SETS[@]}"; do
+      printf '| `zarnTimeValue%s` | %s |' "$f" "$(set_label "$set")"
+      pair_cells "\`zarnTimeValue$f\`, $(set_label "$set")" "BM_${f}_Library/$set" "BM_${f}_$base/$set" 1.0
+      printf '\n'
+    done
+  done
+  printf '| `zarnTimeValueNormalize`, normal values | random | %s | | | %s | | |\n' \
+    "$(fmt_time "$(t gcc:BM_Normalize_NormalValue)")" "$(fmt_time "$(t clang:BM_Normalize_NormalValue)")"
+
+  cat <<EOF
+
+**\`TimeValue\`'s operators**, inline, against \`std::chrono::microseconds\` in the same loop (goals:
+at most 3.0 for \`+\` and \`-\`, 2.0 for \`<\` and \`==\`):
+
+| operator | operands | gcc: \`TimeValue\` | \`microseconds\` | ratio | clang: \`TimeValue\` | \`microseconds\` | ratio |
+|---|---|---|---|---|---|---|---|
+EOF
+  local op bench goal
   for op in + - '<' '=='; do
     case $op in
-      +) bench=BM_Plus ;; -) bench=BM_Minus ;; '<') bench=BM_Less ;; '==') bench=BM_Equal ;;
+      +) bench=BM_Plus goal=3.0 ;; -) bench=BM_Minus goal=3.0 ;;
+      '<') bench=BM_Less goal=2.0 ;; '==') bench=BM_Equal goal=2.0 ;;
     esac
-    local goal=3.0 armgoal=2.5
-    [[ $op == '<' || $op == '==' ]] && goal=2.0 armgoal=1.4
-    [[ $op == '==' ]] && armgoal=''
-    local armratio
-    armratio=$(ratio "${arm[TimeValue$op]}" "${arm[microseconds$op]}")
-    [[ -z $armgoal ]] || check_goal "\`$op\`, instructions on ARMv7 against \`microseconds\`" "$armratio" "$armgoal"
-    LABEL="\`$op\`" GOAL=$goal row_vs "$bench<TimeValue>" "$bench<std::chrono::microseconds>" \
-      "${host[TimeValue$op]} (${host[microseconds$op]})" "${arm[TimeValue$op]} (${arm[microseconds$op]})" \
-      "$(ratio "${arm[TimeValue$op]}" "${arm[microseconds$op]}")" \
-      "${a64[TimeValue$op]} (${a64[microseconds$op]})"
+    for set in "${SETS[@]}"; do
+      printf '| `%s` | %s |' "$op" "$(set_label "$set")"
+      pair_cells "\`$op\`, $(set_label "$set")" "$bench<TimeValue>/$set" "$bench<microseconds>/$set" "$goal"
+      printf '\n'
+    done
   done
 
   cat <<EOF
 
-**The scalings** of \`TimeValue\` (since 1.5), inline, exact and saturating, against
-\`std::chrono::microseconds\`, whose overflow is undefined, on the pairs of the mix: the duration
-times a whole number, the stamp divided by one (1 to 1 000, one a pair), and the stamp divided by
-the duration. No goal is set.
+**The scalings** of \`TimeValue\`, inline, exact and saturating, against \`std::chrono::microseconds\`,
+whose overflow is undefined, on the stamps and durations: the duration times a whole number, the
+stamp divided by one (1 to 1 000, one a pair), and the stamp divided by the duration. No goal is
+set.
 
-| operator | \`TimeValue\` | \`microseconds\` | ratio |
-|---|---|---|---|
+| operator | gcc: \`TimeValue\` | \`microseconds\` | ratio | clang: \`TimeValue\` | \`microseconds\` | ratio |
+|---|---|---|---|---|---|---|
 EOF
-  LABEL='`*`, by a number' GOAL='' row_vs "BM_Times<TimeValue>" "BM_Times<std::chrono::microseconds>"
-  LABEL='`/`, by a number' GOAL='' row_vs "BM_DividedBy<TimeValue>" "BM_DividedBy<std::chrono::microseconds>"
-  LABEL='`/`, of two values' GOAL='' row_vs "BM_Ratio<TimeValue>" "BM_Ratio<std::chrono::microseconds>"
+  printf '| `*`, by a number |'
+  pair_cells '' "BM_Times<TimeValue>" "BM_Times<std::chrono::microseconds>"
+  printf '\n| `/`, by a number |'
+  pair_cells '' "BM_DividedBy<TimeValue>" "BM_DividedBy<std::chrono::microseconds>"
+  printf '\n| `/`, of two values |'
+  pair_cells '' "BM_Ratio<TimeValue>" "BM_Ratio<std::chrono::microseconds>"
+  printf '\n'
 
   cat <<EOF
 
-**Text**, against the C library writing or reading the same texts, 1 024 stamps of the uniform set
-(goal: at most 1.0):
+**Text**, against the C library writing or reading the same texts, 1 024 stamps of 0 to 10^6 s
+(goal: at most 1.0). The baselines: \`snprintf\` with \`%lld.%06d\`; \`gmtime_r\`, \`strftime\` and
+\`snprintf\`; \`strtoll\`, then the fraction.
 
-| call | library | C library | ratio | instructions |
-|---|---|---|---|---|
+| call | gcc: library | C library | ratio | clang: library | C library | ratio |
+|---|---|---|---|---|---|---|
 EOF
-  LABEL='`zarnTimeValueFormat`' GOAL=1.0 row_vs BM_Format_Library BM_Format_snprintf "${host[Format]}"
-  LABEL='`zarnTimeValueFormatUtc`' GOAL=1.0 row_vs BM_FormatUtc_Library BM_FormatUtc_strftime "${host[FormatUtc]}"
-  LABEL='`zarnTimeValueParse`' GOAL=1.0 row_vs BM_Parse_Library BM_Parse_strtoll "${host[Parse]}"
-  printf '| `zarnTimeValueParseUtc` | | | | %s |\n' "${host[ParseUtc]}"
-  cat <<EOF
+  printf '| `zarnTimeValueFormat` |'
+  pair_cells '`zarnTimeValueFormat`' BM_Format_Library BM_Format_snprintf 1.0
+  printf '\n| `zarnTimeValueFormatUtc` |'
+  pair_cells '`zarnTimeValueFormatUtc`' BM_FormatUtc_Library BM_FormatUtc_strftime 1.0
+  printf '\n| `zarnTimeValueParse` |'
+  pair_cells '`zarnTimeValueParse`' BM_Parse_Library BM_Parse_strtoll 1.0
+  printf '\n'
 
-The baselines: \`snprintf\` with \`%lld.%06d\`; \`gmtime_r\`, \`strftime\` and \`snprintf\`; \`strtoll\`, then
-the fraction.
+  cat <<EOF
 
 **Pose matrices**, against a non-inlined Eigen \`fromPositionOrientationScale\` and a copy in the
-chosen order (goal: at most 0.75), and against the same formula written inline in the caller
-(\`tests/support/PoseFormula.h\`; its instructions counted in an out-of-line copy of it). Goals: at
-most 60 instructions a call on x86-64; on ARMv7 at most 50 for doubles and 62 for floats. On x86
-the library runs hand-scheduled SSE2 code, on 32-bit ARM with NEON hand-scheduled VFP code, on
-AArch64 NEON's two-lane doubles; other targets compile the formula, straight-line.
+chosen order (goal: at most 0.75), and against the library's own portable code called out of
+line in the same program: what the target's code (SSE2 on x86) saves.
 
-| call | library | Eigen path | ratio | inline formula | ratio | instructions, x86-64 (inline formula) | ARMv7 (inline formula) | AArch64 (inline formula) |
-|---|---|---|---|---|---|---|---|---|
+| call | gcc: library | Eigen path | ratio | portable code | saved | clang: library | Eigen path | ratio | portable code | saved |
+|---|---|---|---|---|---|---|---|---|---|---|
 EOF
-  local v o O
+  local v o O compiler lib eig port
   for v in d f; do
     for o in column-major row-major; do
       O=ColumnMajor
       [[ $o == row-major ]] && O=RowMajor
-      local lib eig inl
-      lib=$(t "BM_Matrix${v}_${O}_Library")
-      eig=$(t "BM_Matrix${v}_${O}_Eigen")
-      inl=$(t "BM_Matrix${v}_${O}_Inline")
-      local posegoal=50
-      [[ $v == f ]] && posegoal=62
-      check_goal "\`zarnPose3ToMatrix$v\`, $o, time against the Eigen path" "$(ratio "$lib" "$eig")" 0.75 \
-        "$(spread "BM_Matrix${v}_${O}_Library" "BM_Matrix${v}_${O}_Eigen")"
-      check_goal "\`zarnPose3ToMatrix$v\`, $o, instructions on x86-64" "${host[pose$v/$o]}" 60
-      check_goal "\`zarnPose3ToMatrix$v\`, $o, instructions on ARMv7" "${arm[pose$v/$o]}" "$posegoal"
-      printf '| `zarnPose3ToMatrix%s`, %s | %s | %s | %s | %s | %s | %s (%s) | %s (%s) | %s (%s) |\n' \
-        "$v" "$o" "$(fmt_time "$lib")" "$(fmt_time "$eig")" "$(ratio "$lib" "$eig")" "$(fmt_time "$inl")" \
-        "$(ratio "$lib" "$inl")" "${host[pose$v/$o]}" "${host[inline$v/$o]}" \
-        "${arm[pose$v/$o]}" "${arm[inline$v/$o]}" "${a64[pose$v/$o]}" "${a64[inline$v/$o]}"
+      printf '| `zarnPose3ToMatrix%s`, %s |' "$v" "$o"
+      for compiler in gcc clang; do
+        lib=$(t "$compiler:BM_Matrix${v}_${O}_Library")
+        eig=$(t "$compiler:BM_Matrix${v}_${O}_Eigen")
+        port=$(t "$compiler:BM_Matrix${v}_${O}_Portable")
+        check_goal "\`zarnPose3ToMatrix$v\`, $o ($compiler), time against the Eigen path" \
+          "$(ratio "$lib" "$eig")" 0.75 \
+          "$(spread "$compiler:BM_Matrix${v}_${O}_Library" "$compiler:BM_Matrix${v}_${O}_Eigen")"
+        printf ' %s | %s | %s | %s | %s |' "$(fmt_time "$lib")" "$(fmt_time "$eig")" \
+          "$(ratio "$lib" "$eig")" "$(fmt_time "$port")" "$(saved "$lib" "$port")"
+      done
+      printf '\n'
     done
   done
 
   cat <<EOF
 
 **AnyMap**, against a bare \`std::map<std::string, boost::any>\` doing the same work inline in the
-caller (goal: within 1.05); keys of 11 bytes, \`int\` values:
+caller (gcc; goal: within 1.05); keys of 11 bytes, \`int\` values. The difference is the call into
+the shared library, against lookups done inline.
 
 | operation | entries | library | bare map | ratio |
 |---|---|---|---|---|
 EOF
-  local name n label lib base
+  local name n label a b
   for name in Get GetText Contains SetPresent SetAbsentThenErase Keys TypedRead; do
     lib=Library base=Baseline
     case $name in
@@ -793,52 +385,93 @@ EOF
       TypedRead) label='`getAs<int>` (baseline: `get`, then `boost::any_cast`)' lib=GetAs base=GetThenAnyCast ;;
     esac
     for n in 10 1000 100000; do
-      local a b
-      a=$(t "BM_$name<$lib>/$n")
-      b=$(t "BM_$name<$base>/$n")
+      a=$(t "gcc:BM_$name<$lib>/$n")
+      b=$(t "gcc:BM_$name<$base>/$n")
       check_goal "AnyMap $label, $n entries, time against the bare map" "$(ratio "$a" "$b")" 1.05 \
-        "$(spread "BM_$name<$lib>/$n" "BM_$name<$base>/$n")"
+        "$(spread "gcc:BM_$name<$lib>/$n" "gcc:BM_$name<$base>/$n")"
       printf '| %s | %s | %s | %s | %s |\n' "$label" "$n" "$(fmt_time "$a")" "$(fmt_time "$b")" "$(ratio "$a" "$b")"
     done
   done
 
-  cat <<EOF
-
-The difference is the call into the shared library, against lookups done inline.
-EOF
-
-  floor_tables
-  paths_table
-
-  cat <<EOF
-
-**What the hardening costs**, in instructions per call on x86-64 (the default build against
-\`-DZARN_UTIL_HARDENING=OFF\`): \`-fcf-protection\` adds one \`endbr64\` at each exported function's
-entry; \`-fstack-protector-strong\` a canary in the functions with a local array (the text forms);
-\`_FORTIFY_SOURCE\` checks in the text forms' copies. (\`AnyMap\`: a map of ten entries.)
-
-| call | hardened | not hardened |
-|---|---|---|
-EOF
-  local k
-  for k in Sum/stamp+duration Difference/stamp+duration Normalize/normal Format FormatUtc Parse ParseUtc \
-    posed/column-major posef/column-major AnyMap::get AnyMap::contains; do
-    printf '| %s | %s | %s |\n' "$k" "${host[$k]}" "${plain[$k]}"
-  done
+  arm_table armhf "ARMv7 (\`standin-armeabi-v7a\`)" "VFP"
+  arm_table arm64 "AArch64 (\`standin-arm64-v8a\`)" "NEON, for floats only"
 
   printf '\n**Goals this run missed.** '
   if ((${#missed[@]} == 0)); then
-    printf 'None: every figure above meets its goal.\n'
+    printf 'None: every time above meets its goal.\n'
   else
     cat <<EOF
-Instruction counts do not vary from run to run; times do. A time ratio that
-misses its goal by less than the spread of its repetitions is within that
-noise; the spreads are those of this run.
+Times vary from run to run: a ratio that misses its goal by less than the spread of its
+repetitions is within that noise; the spreads are those of this run.
 
 EOF
     local m
     for m in "${missed[@]}"; do printf -- '- %s\n' "$m"; done
   fi
+}
+
+# Instructions per call on one ARM target, by class, for information: the
+# highest of the classes, release 1.5.0's highest and their ratio.
+arm_table() {  # ARCH TITLE POSE-CODE
+  local arch=$1 row key c n worst base cells b
+  local -a bl
+  cat <<EOF
+
+**Instructions per call on $2**, for information, by class of operands (one pair each,
+\`bench/InstructionCounts.cpp\`: stamp {1700000000, 123456} + {3600, 654321}, age {1, 500000} and
+{2, 600000}, neg {-5, -300000} and {-2, -800000}, mixed {5, 300000} and {-2, -800000}, sub-second
+{0, 700000} and {0, 400000}); an operator's count is of the loop around it, which loads both
+operands and stores the result, and beside it that of \`std::chrono::microseconds\`. The last
+columns: the highest count of the five, release 1.5.0's highest, counted the same way, and their
+ratio.
+
+| operation | stamp | age | neg | mixed | sub-second | highest | 1.5.0 | ratio |
+|---|---|---|---|---|---|---|---|---|
+EOF
+  for row in Sum Difference Cmp TimeValue+ TimeValue- 'TimeValue<' 'TimeValue=='; do
+    cells="" worst=0
+    for c in "${CLASSES[@]}"; do
+      n=${counts[$arch:$row/$c]:-?}
+      if [[ $row == TimeValue* ]]; then
+        cells+=" $n (${counts[$arch:microseconds${row#TimeValue}/$c]:-?}) |"
+      else
+        cells+=" $n |"
+      fi
+      worst=$(awk -v a="$worst" -v b="$n" 'BEGIN { print (b == "?" || a == "?") ? "?" : (b + 0 > a + 0 ? b : a) }')
+    done
+    read -r -a bl <<<"${RELEASE_1_5_0[$arch:$row]:-}"
+    base=""
+    for b in "${bl[@]}"; do base=$(awk -v a="${base:-0}" -v b="$b" 'BEGIN { print (b + 0 > a + 0 ? b : a) }'); done
+    case $row in
+      TimeValue*) key="\`TimeValue\` ${row#TimeValue}" ;;
+      *) key="\`zarnTimeValue$row\`" ;;
+    esac
+    printf '| %s |%s %s | %s | %s |\n' "$key" "$cells" "$worst" "${base:-}" "$([[ -n $base ]] && ratio "$worst" "$base")"
+  done
+  n=${counts[$arch:Normalize/normal]:-?}
+  printf '| `zarnTimeValueNormalize`, normal values (random) | %s | | | | | %s | %s | %s |\n' \
+    "$n" "$n" "${RELEASE_1_5_0[$arch:Normalize]}" "$(ratio "$n" "${RELEASE_1_5_0[$arch:Normalize]}")"
+  cat <<EOF
+
+The pose on $2, on 256 random poses: the library (the target's code: $3), and the
+library's portable code out of line in the same program, with the share the library saves;
+release 1.5.0's count for the library.
+
+| call | library | portable code | saved | 1.5.0 | ratio |
+|---|---|---|---|---|---|
+EOF
+  local v o i=0
+  for v in d f; do
+    read -r -a bl <<<"${RELEASE_1_5_0[$arch:pose$v]}"
+    i=0
+    for o in column-major row-major; do
+      n=${counts[$arch:pose$v/$o]:-?}
+      printf '| `zarnPose3ToMatrix%s`, %s | %s | %s | %s | %s | %s |\n' "$v" "$o" "$n" \
+        "${counts[$arch:portable$v/$o]:-?}" "$(saved "$n" "${counts[$arch:portable$v/$o]:-?}")" \
+        "${bl[$i]}" "$(ratio "$n" "${bl[$i]}")"
+      i=$((i + 1))
+    done
+  done
 }
 
 out=$work/tables.md

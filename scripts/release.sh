@@ -101,9 +101,10 @@ echo "release: $name from $(git rev-parse --short "$commit"): changelog, version
 $check_only && exit 0
 
 # The tarball holds the sources without debian/, which the source package
-# adds, as a distribution's packaging does.
+# adds, as a distribution's packaging does; its listing is checked.
 out=build/release
 git archive --format=tar.gz --prefix="$name/" -o "$out/$name.tar.gz" "$commit" -- . ':(exclude)debian'
+bash tests/release/tarball.sh "$out/$name.tar.gz" "$commit" || refuse "$out/$name.tar.gz is not the tree of $commit less debian/"
 (cd "$out" && sha256sum "$name.tar.gz" >SHA256SUMS)
 echo "release: $out/$name.tar.gz and $out/SHA256SUMS"
 JOBS=$jobs scripts/deb.sh "$out/$name.tar.gz" "$tree/debian" build/deb

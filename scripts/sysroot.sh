@@ -35,6 +35,7 @@ else
   packages+=(libc++1-19 libc++-19-dev libc++abi1-19 libc++abi-19-dev libunwind-19 libunwind-19-dev)
 fi
 
+source "$(dirname "$0")/ensure-packages.sh"
 native=$(dpkg --print-architecture)
 if [[ $arch != "$native" ]] && ! grep -qx "$arch" <<<"$(dpkg --print-foreign-architectures)"; then
   if [[ $(id -u) -ne 0 ]]; then
@@ -44,7 +45,7 @@ if [[ $arch != "$native" ]] && ! grep -qx "$arch" <<<"$(dpkg --print-foreign-arc
   fi
   echo "Adding the $arch architecture to apt's package lists"
   dpkg --add-architecture "$arch"
-  apt-get update -q >/dev/null
+  zarn_apt_update
 fi
 if ! apt-cache show "${packages[-1]}:$arch" >/dev/null 2>&1; then
   if [[ $(id -u) -ne 0 ]]; then
@@ -52,7 +53,7 @@ if ! apt-cache show "${packages[-1]}:$arch" >/dev/null 2>&1; then
     echo "  apt-get update" >&2
     exit 1
   fi
-  apt-get update -q >/dev/null
+  zarn_apt_update
 fi
 
 mkdir -p "$(dirname "$dest")"

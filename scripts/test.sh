@@ -23,10 +23,10 @@
 #   aarch64-fma  gcc for 64-bit ARM with -ffp-contract=fast, under
 #              qemu-aarch64
 #   x86-32     gcc -m32 with the default x87 math: the whole suite
-#              fma, arm32-fma, aarch64-fma and x86-32 build with
-#              ZARN_UTIL_PORTABLE: the portable path of the time arithmetic
-#              and the pose on each architecture, where the others run each
-#              target's specialised code
+#              fma, arm32-fma, aarch64-fma and x86-32 build the library
+#              with ZARN_UTIL_PORTABLE: the pose's portable code on each
+#              architecture, where the others build the target's own (the
+#              tests of every build run both)
 #   user-flags, user-m32, user-clang-cross, user-gcc-cross
 #              the library as users build it, from no preset, each with the
 #              whole suite: no build type and the optimisation in the flags
@@ -35,8 +35,7 @@
 #              CMake's manual style that name only the C and C++ targets
 #              (ARMv7-A Thumb-2, AArch64; under qemu); Debian's gcc cross
 #              compilers from their toolchain files (armhf, arm64; under
-#              qemu). Each
-#              checks which assembly the configure takes for the target.
+#              qemu)
 #   aar        the four stand-ins installed side by side and packed into an
 #              Android archive by scripts/android-aar.sh, the archive
 #              checked, and each fault that the packing and the check exist
@@ -53,8 +52,10 @@
 #   deb        each fault that scripts/release.sh refuses, made once; then
 #              scripts/release.sh on HEAD (the committed tree): the release
 #              tarball and the Debian packages built from it, the test suite
-#              in the amd64 build, blhc, lintian, autopkgtest in a throwaway
-#              chroot, cross builds for armhf and arm64; all in build/deb/
+#              in the amd64 build, blhc, lintian (every tag, the informational
+#              and pedantic ones too), each package's licence, autopkgtest in
+#              a throwaway chroot, cross builds for armhf and arm64; all in
+#              build/deb/
 # A step that needs git (lint, deb) is skipped, and says so, where the tree
 # has no .git (an unpacked release tarball).
 set -euo pipefail
@@ -127,8 +128,9 @@ for step in "${steps[@]}"; do
     docs) packages+=(doxygen) ;;
     deb)
       # debian/control's build dependencies, for amd64 and for the cross
-      # builds, and the tools that build and check the packages.
-      packages+=(git debhelper dpkg-dev fakeroot lintian blhc autopkgtest mmdebstrap libgtest-dev
+      # builds, build-essential (which dpkg-checkbuilddeps requires of every
+      # package build), and the tools that build and check the packages.
+      packages+=(git build-essential debhelper dpkg-dev fakeroot lintian blhc autopkgtest mmdebstrap libgtest-dev
         crossbuild-essential-armhf crossbuild-essential-arm64 libboost-dev:armhf libboost-dev:arm64)
       deb_arches=(armhf arm64)
       ;;
@@ -295,7 +297,7 @@ run_ctest() {  # NAME NOTE ARGS...
 
 cross_note="no Route.PlainConfigure or Route.AndroidWithoutNdk: they configure for the host"
 step_native() { log "native: gcc, debug, warnings as errors"; ctest_preset dev; }
-step_fma() { log "native with -march=native -ffp-contract=fast, the portable path"; ctest_preset fma; }
+step_fma() { log "native with -march=native -ffp-contract=fast, the pose's portable code"; ctest_preset fma; }
 step_asan() {
   log "clang with AddressSanitizer and UndefinedBehaviorSanitizer"
   ctest_preset asan "no Route tests but the snippets' check: their consumers would lack the sanitizer runtime"
@@ -310,14 +312,14 @@ step_standin-arm64-v8a() { standin standin-arm64-v8a "16 KB pages, under qemu-aa
 step_standin-x86() { standin standin-x86 "natively"; }
 step_standin-x86_64() { standin standin-x86_64 "16 KB pages, natively"; }
 step_arm32-fma() {
-  log "gcc, 32-bit ARM with -mfpu=neon-vfpv4 -ffp-contract=fast, the portable path, under qemu-arm"
+  log "gcc, 32-bit ARM with -mfpu=neon-vfpv4 -ffp-contract=fast, the pose's portable code, under qemu-arm"
   ctest_preset arm32-fma "$cross_note"
 }
 step_aarch64-fma() {
-  log "gcc, 64-bit ARM with -ffp-contract=fast, the portable path, under qemu-aarch64"
+  log "gcc, 64-bit ARM with -ffp-contract=fast, the pose's portable code, under qemu-aarch64"
   ctest_preset aarch64-fma "$cross_note"
 }
-step_x86-32() { log "32-bit x86, gcc -m32, x87 math in the caller's flags, the portable path"; ctest_preset x86-32 "$cross_note"; }
+step_x86-32() { log "32-bit x86, gcc -m32, x87 math in the caller's flags, the pose's portable code"; ctest_preset x86-32 "$cross_note"; }
 
 # Builds the library as a user's build does, from no preset: the target
 # and the flags given in the user's own way (the environment's CFLAGS, a
@@ -325,9 +327,9 @@ step_x86-32() { log "32-bit x86, gcc -m32, x87 math in the caller's flags, the p
 # one. The folder build/user/NAME is made anew each time, as CMake reads
 # the environment's flags and a toolchain file's only when it makes one.
 # Then the whole suite runs, under ctest.
-user_build() {  # NAME ASSEMBLY CMAKE-ARGS...
-  local name=$1 assembly=$2 dir=build/user/$1
-  shift 2
+user_build() {  # NAME CMAKE-ARGS...
+  local name=$1 dir=build/user/$1
+  shift
   rm -rf "$dir"
   local out
   if ! out=$(cmake -S . -B "$dir" -G Ninja -DZARN_UTIL_BUILD_TESTS=ON "$@" 2>&1); then
@@ -335,16 +337,6 @@ user_build() {  # NAME ASSEMBLY CMAKE-ARGS...
     echo "failed: the configure of build/user/$name" >&2
     return 1
   fi
-  # ASSEMBLY names the file of the target's C time functions that the
-  # configure must take, or "none" where the target has none.
-  local taken=none
-  [[ $out =~ fast\ paths\ in\ (src/[A-Za-z0-9_]+\.S) ]] && taken=${BASH_REMATCH[1]}
-  if [[ $taken != "$assembly" ]]; then
-    printf '%s\n' "$out" | grep 'zarnUtil:' >&2
-    echo "build/user/$name: the C time functions' assembly is $taken, not $assembly" >&2
-    return 1
-  fi
-  echo "$name: the C time functions' assembly: $taken"
   quiet cmake --build "$dir" -j "$jobs" || return 1
   run_ctest "user-$name" "" --test-dir "$dir" --output-on-failure --no-tests=error
 }
@@ -355,39 +347,43 @@ user_build() {  # NAME ASSEMBLY CMAKE-ARGS...
 debian_flags="-g -O2 -fstack-protector-strong -Wformat -Werror=format-security -D_GLIBCXX_ASSERTIONS"
 step_user-flags() {
   log "as distributions build: no build type, the optimisation in the flags (gcc and clang)"
-  CFLAGS=$debian_flags CXXFLAGS=$debian_flags LDFLAGS="-Wl,-z,relro" user_build debian-gcc src/TimeValueCX86_64.S || return 1
-  user_build debian-clang src/TimeValueCX86_64.S -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  CFLAGS=$debian_flags CXXFLAGS=$debian_flags LDFLAGS="-Wl,-z,relro" user_build debian-gcc || return 1
+  user_build debian-clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$debian_flags" -DCMAKE_CXX_FLAGS="$debian_flags" || return 1
-  CFLAGS=-O3 CXXFLAGS=-O3 user_build O3-gcc src/TimeValueCX86_64.S || return 1
-  CFLAGS=-Os CXXFLAGS=-Os user_build Os-gcc src/TimeValueCX86_64.S
+  CFLAGS=-O3 CXXFLAGS=-O3 user_build O3-gcc || return 1
+  CFLAGS=-Os CXXFLAGS=-Os user_build Os-gcc
 }
 # Builds for 32-bit x86 from -m32 in the flags alone; Debian keeps i386's
 # kernel headers apart.
 step_user-m32() {
   log "32-bit x86 from -m32 in CFLAGS, CXXFLAGS and LDFLAGS, no toolchain file (gcc)"
   local m32="-m32 -idirafter /usr/i686-linux-gnu/include"
-  CFLAGS=$m32 CXXFLAGS=$m32 LDFLAGS=-m32 user_build m32 none -DZARN_UTIL_GTEST_FROM_SOURCE=ON
+  CFLAGS=$m32 CXXFLAGS=$m32 LDFLAGS=-m32 user_build m32 -DZARN_UTIL_GTEST_FROM_SOURCE=ON
 }
 # Builds with clang, the target named only in CMAKE_C_COMPILER_TARGET and
-# CMAKE_CXX_COMPILER_TARGET, as CMake's manual writes a toolchain file.
+# CMAKE_CXX_COMPILER_TARGET, as CMake's manual writes a toolchain file. Each
+# target is built and tested, whether or not the other passed.
 step_user-clang-cross() {
   log "clang cross builds from toolchain files in the manual's style (C and C++ targets, sysroot, search rules), under qemu"
-  local arch
+  local arch rc=0
   for arch in armhf arm64; do
-    local file=tests/routes/toolchains/clang-armv7a-thumb.cmake emulator=qemu-arm assembly=src/TimeValueCArm32.S
+    local file=tests/routes/toolchains/clang-armv7a-thumb.cmake emulator=qemu-arm
     [[ $arch == armhf ]] ||
-      file=tests/routes/toolchains/clang-aarch64.cmake emulator=qemu-aarch64 assembly=src/TimeValueCAarch64.S
-    user_build "clang-$arch" "$assembly" --toolchain "$file" \
-      -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator;-L;$PWD/build/sysroots/gnu-$arch" || return 1
+      file=tests/routes/toolchains/clang-aarch64.cmake emulator=qemu-aarch64
+    user_build "clang-$arch" --toolchain "$file" \
+      -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator;-L;$PWD/build/sysroots/gnu-$arch" || rc=1
   done
+  return $rc
 }
 # Builds with Debian's gcc cross compilers, from the toolchain files of
 # cmake/toolchains with no preset, so that gcc builds each ARM target's own
 # code (Thumb-2 on armhf, its default).
 step_user-gcc-cross() {
   log "gcc cross compilers from their toolchain files, no preset, under qemu"
-  user_build gcc-armhf src/TimeValueCArm32.S --toolchain cmake/toolchains/arm-linux-gnueabihf.cmake || return 1
-  user_build gcc-arm64 src/TimeValueCAarch64.S --toolchain cmake/toolchains/aarch64-linux-gnu.cmake
+  local rc=0
+  user_build gcc-armhf --toolchain cmake/toolchains/arm-linux-gnueabihf.cmake || rc=1
+  user_build gcc-arm64 --toolchain cmake/toolchains/aarch64-linux-gnu.cmake || rc=1
+  return $rc
 }
 
 # The stand-ins for Android's four ABIs, installed into one prefix (each
@@ -404,7 +400,7 @@ step_aar() {
   done
   scripts/android-aar.sh --prefix "$prefix" --standin "$aar" || return 1
   cmake -DAAR="$aar" -DSTANDIN=ON -DABIS="armeabi-v7a;arm64-v8a;x86;x86_64" -DVERSION="$(project_version build/standin-armeabi-v7a)" \
-    -DHEADERS="$PWD/include/zarn/util" -DBOOST_INCLUDE_DIR="$PWD/build/deps/headers/include" \
+    -DHEADERS="$PWD/include/zarn/util" -DBOOST_INCLUDE_DIR="$PWD/build/deps/headers/include" -DLICENSE="$PWD/LICENSE" \
     -P tests/CheckAar.cmake || return 1
   VERSION=$(project_version build/standin-armeabi-v7a) BOOST_INCLUDE_DIR=$PWD/build/deps/headers/include \
     bash tests/aar/faults.sh "$prefix" "$PWD/$aar" build/aar/faults || return 1

@@ -1,6 +1,6 @@
 /* SPDX-License-Identifier: MIT */
-// Internal to MatrixConventionsC.cpp: the pose matrix on AArch64, with
-// NEON's two-lane double vectors. The formula's operations on the formula's
+// Internal to MatrixConventionsPaths.h: the pose matrix of floats on
+// AArch64, with NEON's two-lane double vectors. The formula's operations on the formula's
 // operands, two at a time: each lane of fmul, fadd or fsub rounds as the
 // scalar instruction does, and fcvtn narrows each lane to float as fcvt
 // does, so the bits are those of the portable code. Every input is read
@@ -14,16 +14,11 @@
 namespace {
 
 // Stores a row or column of four, from two pairs.
-inline void put(double* out, float64x2_t lo, float64x2_t hi) {
-  vst1q_f64(out, lo);
-  vst1q_f64(out + 2, hi);
-}
 inline void put(float* out, float64x2_t lo, float64x2_t hi) {
   vst1q_f32(out, vcvt_high_f32_f64(vcvt_f32_f64(lo), hi));
 }
 
-template <typename T>
-inline void writeMatrix(const ZarnPose3* pose, bool rowMajor, T* out) {
+inline void writeMatrix(const ZarnPose3* pose, bool rowMajor, float* out) {
   const double* d = &pose->translation.x;                                 // tx ty tz w x y z
   const float64x2_t t = vld1q_f64(d);                                     // (tx, ty)
   const float64x2_t tz = vcombine_f64(vld1_f64(d + 2), vdup_n_f64(0.0));  // (tz, 0)
@@ -63,15 +58,6 @@ inline void writeMatrix(const ZarnPose3* pose, bool rowMajor, T* out) {
     // order's, at the cost of register copies on both paths.
     __asm__ __volatile__("");
   }
-}
-
-template <typename T>
-int poseToMatrix(const ZarnPose3* pose, ZarnMatrixConventions conventions, T* out) {
-  if (__builtin_expect(pose == nullptr || out == nullptr, 0)) {
-    return 1;
-  }
-  writeMatrix(pose, isRowMajor(conventions), out);
-  return 0;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 /* SPDX-License-Identifier: MIT */
-// Internal to MatrixConventionsC.cpp: the pose matrix on x86 with SSE2,
+// Internal to MatrixConventionsPaths.h: the pose matrix on x86 with SSE2,
 // hand-scheduled packed code that does the formula's operations on the
 // formula's operands, so the bits are those of the portable code.
 #ifndef ZARN_UTIL_MATRIXCONVENTIONSSSE2_H

@@ -1,5 +1,5 @@
 /* SPDX-License-Identifier: MIT */
-// Internal to MatrixConventionsC.cpp: the pose matrix on 32-bit ARM with
+// Internal to MatrixConventionsPaths.h: the pose matrix on 32-bit ARM with
 // NEON's 32 double registers, VFP code that builds the whole matrix in the
 // registers of one block store and does the formula's operations on the
 // formula's operands, so the bits are those of the portable code.

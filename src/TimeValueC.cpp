@@ -3,11 +3,9 @@
 //
 // The arithmetic itself is inline in zarn/util/internal/TimeArithmetic.h,
 // which the C++ class uses too: there the representation, the reference
-// normalisation and its fast paths are described. What follows are the
+// normalisation and its fast path are described. What follows are the
 // exported C functions over it, the conversions to and from the platform's
-// records, and the clocks; on x86-64, AArch64 and 32-bit ARM some of the
-// arithmetic is written out in assembly instead (TimeValueC*.S, below).
-// The text forms are in TimeValueText.cpp.
+// records, and the clocks. The text forms are in TimeValueText.cpp.
 
 #include <zarn/util/TimeValueC.h>
 #include <zarn/util/internal/TimeArithmetic.h>
@@ -36,7 +34,7 @@ using zarn::util::internal::wrapAdd64;
 __attribute__((noinline))
 #endif
 void normalize(ZarnTimeValue* v) {
-  zarn::util::internal::normalizeInto<false>(v, v->seconds, v->microseconds);
+  *v = zarn::util::internal::normalForm(v->seconds, v->microseconds);
 }
 
 // The layout of struct timeval for a caller whose time_t is 64 bits wide:
@@ -134,21 +132,6 @@ ZARN_UTIL_API void zarnStructTimevalToTimeValue64(ZarnTimeValue* value, const Ti
 ZARN_UTIL_API void zarnTimeValueToStructTimespec64(Timespec64* ts, const ZarnTimeValue* value);
 ZARN_UTIL_API void zarnStructTimespecToTimeValue64(ZarnTimeValue* value, const Timespec64* ts);
 
-// AArch64, x86-64 and 32-bit ARM's Thumb-2 have zarnTimeValueSum and
-// zarnTimeValueDifference written out in assembly (TimeValueCAarch64.S,
-// TimeValueCX86_64.S, TimeValueCArm32.S), AArch64 zarnTimeValueNormalize
-// and 32-bit ARM zarnTimeValueCmp too; each ends in this for the fields that
-// its fast paths refuse. The build defines ZARN_UTIL_TIME_ASSEMBLY where it
-// assembles the target's file (cmake/ZarnUtilTimeAssembly.cmake).
-#if defined(ZARN_UTIL_TIME_ASSEMBLY)
-ZARN_UTIL_HIDDEN void zarnUtilNormalizeAny(ZarnTimeValue* out, std::int32_t micros,
-                                           std::int64_t seconds);
-void zarnUtilNormalizeAny(ZarnTimeValue* out, std::int32_t micros, std::int64_t seconds) {
-  zarn::util::internal::normalizeOutOfLine(out, micros, seconds);
-}
-#endif
-
-#if !(defined(ZARN_UTIL_TIME_ASSEMBLY) && defined(__aarch64__))
 void zarnTimeValueNormalize(ZarnTimeValue* value) {
   // A value in normal form is left as it is; one that the test may refuse
   // (micros of 995329 or more in magnitude, {negative, 0}) takes the full
@@ -156,23 +139,18 @@ void zarnTimeValueNormalize(ZarnTimeValue* value) {
   if (zarn::util::internal::surelyNormal(value->seconds, value->microseconds)) return;
   normalize(value);
 }
-#endif
 
-#if !defined(ZARN_UTIL_TIME_ASSEMBLY)
 void zarnTimeValueSum(ZarnTimeValue* a, const ZarnTimeValue* b) {
-  zarn::util::internal::sumInto<false>(a, *a, *b);
+  zarn::util::internal::sumInto(a, *a, *b);
 }
 
 void zarnTimeValueDifference(ZarnTimeValue* a, const ZarnTimeValue* b) {
-  zarn::util::internal::differenceInto<false>(a, *a, *b);
+  zarn::util::internal::differenceInto(a, *a, *b);
 }
-#endif
 
-#if !(defined(ZARN_UTIL_TIME_ASSEMBLY) && defined(__arm__))
 std::int32_t zarnTimeValueCmp(const ZarnTimeValue* a, const ZarnTimeValue* b) {
   return zarn::util::internal::compare(*a, *b);
 }
-#endif
 
 void zarnTimeValueToStructTimeval(struct timeval* tv, const ZarnTimeValue* value) {
   toTimeval(tv, value);

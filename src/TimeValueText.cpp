@@ -21,7 +21,7 @@ using zarn::util::internal::fixSigns;
 using zarn::util::internal::kMicrosPerSecond;
 
 void normalize(ZarnTimeValue* v) {
-  zarn::util::internal::normalizeInto<false>(v, v->seconds, v->microseconds);
+  *v = zarn::util::internal::normalForm(v->seconds, v->microseconds);
 }
 
 constexpr const char* kDigitPairs =

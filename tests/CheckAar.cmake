@@ -13,7 +13,9 @@
 # C++, the C++ headers with Boost's headers given). Every fault names its file.
 #   cmake -DAAR=zarnUtil.aar -DABIS="armeabi-v7a;arm64-v8a;x86;x86_64"
 #         -DVERSION=1.2.0 -DHEADERS=include/zarn/util [-DBOOST_INCLUDE_DIR=DIR]
-#         [-DSTANDIN=ON] [-DREADELF=readelf] [-DCC=cc] [-DCXX=c++] -P CheckAar.cmake
+#         [-DSTANDIN=ON] [-DREADELF=readelf] [-DCC=cc] [-DCXX=c++] [-DLICENSE=LICENSE] -P CheckAar.cmake
+# The archive holds the licence at its root (LICENSE): with -DLICENSE, the
+# text of that file.
 cmake_policy(VERSION 3.25)
 get_filename_component(AAR "${AAR}" ABSOLUTE)
 foreach(tool READELF:readelf CC:cc CXX:c++)
@@ -75,11 +77,18 @@ function(readelf out option file)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-foreach(file AndroidManifest.xml classes.jar META-INF/com/android/build/gradle/aar-metadata.properties)
+foreach(file AndroidManifest.xml LICENSE classes.jar META-INF/com/android/build/gradle/aar-metadata.properties)
   if(NOT EXISTS "${root}/${file}")
     fault("${file}: missing")
   endif()
 endforeach()
+if(LICENSE AND EXISTS "${root}/LICENSE")
+  file(READ "${LICENSE}" expected)
+  file(READ "${root}/LICENSE" found)
+  if(NOT found STREQUAL expected)
+    fault("LICENSE: not the text of ${LICENSE}")
+  endif()
+endif()
 
 # Each library once: the Android Gradle plugin packs Prefab's libraries into
 # the app, and stops on a second copy in jni/ ("2 files found with path

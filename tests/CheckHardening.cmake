@@ -41,8 +41,11 @@ if("-Wl,-z,now" IN_LIST APPLIED)
   expect("immediate binding (BIND_NOW)" now)
 endif()
 # The flags of GNU_STACK, the column before the alignment: "RW " or "RWE".
-# A library without the segment gets an executable stack too.
-string(REGEX MATCH "\n *GNU_STACK( +0x[0-9a-fA-F]+)+ ([R ][W ][E ]) +0x[0-9a-fA-F]+\n" _ "${segments}")
+# The alignment may read 0x10, 0x0 or 0: GNU readelf prints an alignment of
+# zero, which lld gives the segment, as a bare 0. A library without the
+# segment gets an executable stack too.
+string(REGEX MATCH "\n *GNU_STACK( +0x[0-9a-fA-F]+)+ ([R ][W ][E ]) +(0x[0-9a-fA-F]+|[0-9]+)\n" _
+             "${segments}")
 set(stack_flags "${CMAKE_MATCH_2}")
 set(stack FALSE)
 if(stack_flags STREQUAL "RW ")

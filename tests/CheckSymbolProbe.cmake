@@ -6,8 +6,12 @@
 # for it, and a probe without a member's name, or with two, or whose symbols
 # cannot be listed, stops the read in one line.
 #   cmake -DPROBE=libprobe.a -DNM=nm -DLIBRARY=libzarnUtil.so -DWORK=DIR -P CheckSymbolProbe.cmake
+# READER names another reader in place of the build's (the fault table's).
 cmake_policy(VERSION 3.25)
 set(reader ${CMAKE_CURRENT_LIST_DIR}/../cmake/ZarnUtilReadProbe.cmake)
+if(READER)
+  set(reader ${READER})
+endif()
 set(failures "")
 
 # Runs the reader on FILE, its symbols listed by NM or, with a third

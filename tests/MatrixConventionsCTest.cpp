@@ -19,6 +19,7 @@
 #include <random>
 #include <string>
 
+#include "MatrixConventionsPaths.h"
 #include "support/PoseFormula.h"
 
 namespace {
@@ -318,6 +319,52 @@ TEST(PoseToMatrix, AgreesWithTheReferenceAndWithEigenBitForBit) {
       ASSERT_TRUE(sameBits(rowMajor[k], expectedRowMajor[k])) << "pose " << n;
       ASSERT_TRUE(sameBits(floats[k], expectedF[k])) << "pose " << n << ", element " << k;
       ASSERT_TRUE(sameBits(floatsRowMajor[k], expectedFRowMajor[k])) << "pose " << n;
+    }
+  }
+}
+
+// Both of the library's paths, compiled into this program: the target's own
+// code (where it has one) and the portable code, each against the formula,
+// in both orders and precisions, and the exported functions against them.
+// A build of the library with ZARN_UTIL_PORTABLE takes the portable code;
+// this program compiles the target's either way.
+int exportedPose(const ZarnPose3* p, ZarnMatrixConventions mask, double* out) {
+  return zarnPose3ToMatrixd(p, mask, out);
+}
+int exportedPose(const ZarnPose3* p, ZarnMatrixConventions mask, float* out) {
+  return zarnPose3ToMatrixf(p, mask, out);
+}
+
+template <typename T>
+void expectBothPaths(const ZarnPose3& p, ZarnMatrixConventions mask, int n) {
+  std::array<T, 16> target, portable, expected, exported;
+  target.fill(T(-1));
+  portable.fill(T(-2));
+  exported.fill(T(-3));
+  ASSERT_EQ(poseToMatrix(&p, mask, target.data(), PosePath::kTarget), 0);
+  ASSERT_EQ(poseToMatrix(&p, mask, portable.data(), PosePath::kPortable), 0);
+  zarn_test::poseFormula(&p, mask, expected.data());
+  ASSERT_EQ(exportedPose(&p, mask, exported.data()), 0);
+  for (std::size_t k = 0; k < 16; ++k) {
+    ASSERT_TRUE(sameBits(portable[k], expected[k]))
+        << "portable code, pose " << n << ", mask " << mask << ", element " << k;
+    ASSERT_TRUE(sameBits(target[k], expected[k]))
+        << "the target's code, pose " << n << ", mask " << mask << ", element " << k;
+    ASSERT_TRUE(sameBits(exported[k], expected[k]))
+        << "the library, pose " << n << ", mask " << mask << ", element " << k;
+  }
+}
+
+TEST(PoseToMatrix, TargetCodeAndPortableCodeGiveTheSameBits) {
+  RecordProperty("target code for doubles", hasTargetPath<double>() ? "yes" : "no");
+  RecordProperty("target code for floats", hasTargetPath<float>() ? "yes" : "no");
+  SpecialDoubles gen(0x5a17);
+  for (int n = 0; n < 50000; ++n) {
+    const ZarnPose3 p = gen.nextPose();
+    for (ZarnMatrixConventions mask : {0u, 1u, 2u, 3u}) {
+      expectBothPaths<double>(p, mask, n);
+      expectBothPaths<float>(p, mask, n);
+      if (testing::Test::HasFatalFailure()) return;
     }
   }
 }

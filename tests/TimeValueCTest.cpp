@@ -3,8 +3,6 @@
 #include <zarn/util/TimeValueC.h>
 // Every target's path of the normalisation, each tested here on every target.
 #include <zarn/util/internal/TimeArithmetic.h>
-#include <zarn/util/internal/TimeArithmeticByMultiplication.h>
-#include <zarn/util/internal/TimeArithmeticBySigns.h>
 
 #include <gtest/gtest.h>
 
@@ -361,82 +359,59 @@ TEST(TimeValueModel, AgreesOnRandomAndExtremeValues) {
   }
 }
 
-// Each path of the normalisation, whichever this target runs: for fields of
-// any value (what the C functions take), and for the sums and differences
-// of normal values (the operators'), exactly as the reference algorithm.
-using Path = void (*)(ZarnTimeValue*, std::int64_t, std::int32_t);
-struct NamedPath {
-  const char* name;
-  Path anyFields;
-  Path normalOperands;
-};
-const NamedPath kPaths[] = {
-    {"portable", zarn::util::internal::normalizePortable<false>,
-     zarn::util::internal::normalizePortable<true>},
-    {"by signs", zarn::util::internal::normalizeBySigns<false>,
-     zarn::util::internal::normalizeBySigns<true>},
-    {"by multiplication", zarn::util::internal::normalizeByMultiplication<false>,
-     zarn::util::internal::normalizeByMultiplication<true>},
-};
-
-void checkPaths(const ZarnTimeValue& a, const ZarnTimeValue& b) {
-  const std::int64_t sums[] = {zarn_test::wrapAdd64(a.seconds, b.seconds),
-                               zarn_test::wrapSub64(a.seconds, b.seconds)};
-  const std::int32_t micros[] = {zarn_test::wrapAdd32(a.microseconds, b.microseconds),
-                                 zarn_test::wrapSub32(a.microseconds, b.microseconds)};
-  const bool operandsNormal = isNormal(a) && isNormal(b);
-  for (const NamedPath& path : kPaths) {
-    for (int i = 0; i < 2; ++i) {
-      const ZarnTimeValue expected = zarn_test::referenceNormalize(sums[i], micros[i]);
-      ZarnTimeValue got{};
-      path.anyFields(&got, sums[i], micros[i]);
-      ASSERT_EQ(got, expected) << path.name << ", " << (i == 0 ? "sum" : "difference") << " of "
-                               << testing::PrintToString(a) << " and " << testing::PrintToString(b);
-      if (!operandsNormal) continue;
-      got = ZarnTimeValue{};
-      path.normalOperands(&got, sums[i], micros[i]);
-      ASSERT_EQ(got, expected) << path.name << " for normal operands, "
-                               << (i == 0 ? "sum" : "difference") << " of "
-                               << testing::PrintToString(a) << " and " << testing::PrintToString(b);
-    }
-  }
-#if defined(ZARN_UTIL_INTERNAL_OPERATORS_ASSEMBLY)
-  // The inline operators' own path, in this target's assembly.
-  if (operandsNormal) {
-    ZarnTimeValue got{};
-    zarn::util::internal::sumOfNormals(&got, a, b);
-    ASSERT_EQ(got, zarn_test::referenceNormalize(sums[0], micros[0]))
-        << "the operators' assembly, sum of " << testing::PrintToString(a) << " and "
-        << testing::PrintToString(b);
-    zarn::util::internal::differenceOfNormals(&got, a, b);
-    ASSERT_EQ(got, zarn_test::referenceNormalize(sums[1], micros[1]))
-        << "the operators' assembly, difference of " << testing::PrintToString(a) << " and "
-        << testing::PrintToString(b);
-  }
-#endif
+// The inline arithmetic under the C functions and the operators, for fields
+// of any value (what the C functions take), and for normal operands (the
+// operators'), exactly as the reference algorithm: the fast path where it
+// applies, the reference where the seconds wrap or one carry falls short.
+void checkArithmetic(const ZarnTimeValue& a, const ZarnTimeValue& b) {
+  using zarn::util::internal::normalForm;
+  const ZarnTimeValue expectedSum = zarn_test::referenceSum(a, b);
+  const ZarnTimeValue expectedDifference = zarn_test::referenceDifference(a, b);
+  ZarnTimeValue got{};
+  zarn::util::internal::sumInto(&got, a, b);
+  ASSERT_EQ(got, expectedSum) << testing::PrintToString(a) << " + " << testing::PrintToString(b);
+  zarn::util::internal::differenceInto(&got, a, b);
+  ASSERT_EQ(got, expectedDifference)
+      << testing::PrintToString(a) << " - " << testing::PrintToString(b);
+  ASSERT_EQ(normalForm(a.seconds, a.microseconds),
+            zarn_test::referenceNormalize(a.seconds, a.microseconds))
+      << "the normal form of " << testing::PrintToString(a);
+  if (!isNormal(a) || !isNormal(b)) return;
+  ASSERT_EQ(zarn::util::internal::sumOfNormals(a, b), expectedSum)
+      << "normal operands, " << testing::PrintToString(a) << " + " << testing::PrintToString(b);
+  ASSERT_EQ(zarn::util::internal::differenceOfNormals(a, b), expectedDifference)
+      << "normal operands, " << testing::PrintToString(a) << " - " << testing::PrintToString(b);
 }
 
-TEST(TimeValueModel, EveryPathOnEdgeAndRandomValues) {
-  const std::int64_t seconds[] = {0, 1, -1, 2, -2, kMax64, kMin64, kMax64 - 1, kMin64 + 1};
-  const std::int32_t micros[] = {0,        1,       -1,       995328,  -995328,  995329,
-                                 -995329,  999999,  -999999,  1000000, -1000000, 1999999,
-                                 -1999999, 2000000, -2000000, kMax32,  kMin32};
+TEST(TimeValueModel, InlineArithmeticOnEdgeAndRandomValues) {
+  // The seconds where a carry or the sum itself wraps, and where the fast
+  // path ends (2^62 either way), and the microseconds at each bound of the
+  // fast path: one carry reaches the normal form from [-1e6, 2e6) above
+  // zero and from (-2e6, 1e6] below.
+  const std::int64_t k2p62 = std::int64_t{1} << 62;
+  const std::int64_t seconds[] = {0,         1,      -1,         2,          -2,
+                                  kMax64,    kMin64, kMax64 - 1, kMin64 + 1, k2p62,
+                                  k2p62 - 1, -k2p62, -k2p62 - 1, k2p62 + 1,  -k2p62 + 1};
+  const std::int32_t micros[] = {0,        1,       -1,       995328,     -995328,   995329,
+                                 -995329,  999999,  -999999,  1000000,    -1000000,  1000001,
+                                 -1000001, 1999999, -1999999, 2000000,    -2000000,  2000001,
+                                 -2000001, kMax32,  kMin32,   kMax32 - 1, kMin32 + 1};
   std::vector<ZarnTimeValue> values;
   for (const auto s : seconds)
     for (const auto us : micros) values.push_back(tv(s, us));
   for (const auto& a : values) {
     for (const auto& b : values) {
-      checkPaths(a, b);
+      checkArithmetic(a, b);
       if (testing::Test::HasFatalFailure()) return;
     }
   }
   EdgeBiasedValues gen(0x9a75);
   for (int i = 0; i < 100000; ++i) {
     ZarnTimeValue a = gen.value(), b = gen.value();
-    checkPaths(a, b);
+    checkArithmetic(a, b);
     zarnTimeValueNormalize(&a);
     zarnTimeValueNormalize(&b);
-    checkPaths(a, b);
+    checkArithmetic(a, b);
     if (testing::Test::HasFatalFailure()) return;
   }
 }
@@ -594,6 +569,9 @@ TEST(TimeValueMultiply, Table) {
       {tv(-1, 0), kMin64, false, {}},
       {tv(0, 999999), kMax64, true, tv(9223362813482738952, 224193)},
       {tv(1, 1), kMax64, false, {}},
+      // Just beyond 2^64 microseconds, in whole seconds below 2^64 us: the
+      // long path.
+      {tv(18446744073709, 999999), 1, true, tv(18446744073709, 999999)},
       // Beyond 2^64 microseconds, in the factor's millions and rest.
       {tv(20000000000000, 999999), 400000, true, tv(8000000000000399999, 600000)},
       {tv(-20000000000000, -999999), 400000, true, tv(-8000000000000399999, -600000)},
@@ -652,6 +630,10 @@ TEST(TimeValueDivide, Table) {
       {tv(kMax64, 999999), kMax64, true, tv(1, 0)},
       {tv(kMax64, 999999), 2, true, tv(4611686018427387903, 999999)},
       {tv(kMax64, 999999), 1000000, true, tv(9223372036854, 775807)},
+      // Just beyond 2^64 microseconds, in whole seconds below 2^64 us, and
+      // a rest of the seconds there: the long path.
+      {tv(18446744073709, 999999), 3, true, tv(6148914691236, 666666)},
+      {tv(36893488147419, 999999), 18446744073710, true, tv(1, 999999)},
       // A rest of the seconds beyond 2^64 microseconds: the long path.
       {tv(kMax64, 999999), kMax64 - 1, true, tv(1, 0)},
       {tv(kMax64 - 1, 0), kMax64, true, tv(0, 999999)},
@@ -709,7 +691,9 @@ TEST(TimeValueRatio, Table) {
       {tv(kMax64, 999999), tv(kMin64, -999999), true, 0},
       {tv(kMin64, -999999), tv(kMax64, 999999), true, -1},
       {tv(kMin64, 0), tv(kMin64, -999999), true, 0},
-      // Beyond 2^64 microseconds, both ways: the long path.
+      // Beyond 2^64 microseconds, both ways: the long path; just beyond, in
+      // whole seconds below 2^64 us.
+      {tv(18446744073709, 999999), tv(1, 0), true, 18446744073709},
       {tv(kMax64, 999999), tv(1, 0), true, kMax64},
       {tv(kMin64, 0), tv(1, 0), true, kMin64},
       {tv(kMin64, -1), tv(-1, 0), false, 0},

@@ -74,6 +74,9 @@ static_assert(TimeValue(kMin64, 0) / -1 == TimeValue::max(), "/ saturates");
 static_assert(TimeValue::max() / TimeValue(0, 1) == kMax64 &&
                   TimeValue::min() / TimeValue(0, 1) == kMin64 && TimeValue() / TimeValue() == 0,
               "ratio saturates");
+static_assert(TimeValue(-18446744073709, -551616) / TimeValue(0, 1) == kMin64 &&
+                  TimeValue(kMin64, 0) / TimeValue(0, 15625) == kMin64,
+              "ratio saturates by the sign of a quotient whose low 64 bits are zero");
 // The long paths, beyond 2^64 microseconds.
 static_assert(same(TimeValue(20000000000000, 999999) * 400000, 8000000000000399999, 600000),
               "long *");
@@ -171,6 +174,8 @@ int main() {
   check(TimeValue::fromMessage(Stamp{-2, 2 * static_cast<std::uint32_t>(quarter) * 1000}) ==
             TimeValue(-1, -500000),
         "fromMessage at run time");
+  volatile std::int32_t k15625 = 15625;
+  check(TimeValue(kMin64, 0) / TimeValue(0, k15625) == kMin64, "ratio's sign at run time");
   if (failures != 0) return 1;
   std::printf("constexpr in C++%ld: all checks passed\n",
               static_cast<long>(__cplusplus / 100 % 100));

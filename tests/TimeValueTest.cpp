@@ -343,6 +343,9 @@ TEST(TimeValueScaling, ProductsAndQuotients) {
       {TimeValue(kMax64 / 2 + 1, 0), -2, TimeValue(kMin64, 0), TimeValue(-2305843009213693952, 0)},
       {TimeValue(kMax64 / 2 + 1, 1), -2, TimeValue(kMin64, -2), TimeValue(-2305843009213693952, 0)},
       {TimeValue(kMin64 / 2, -500000), 2, min, TimeValue(-2305843009213693952, -250000)},
+      // Just beyond 2^64 microseconds, in whole seconds below 2^64 us.
+      {TimeValue(18446744073709, 999999), 3, TimeValue(55340232221129, 999997),
+       TimeValue(6148914691236, 666666)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.value * c.n, c.product) << c.value << " x " << c.n;
@@ -387,9 +390,17 @@ TEST(TimeValueScaling, Ratios) {
       {max, TimeValue(1, 0), kMax64},
       {TimeValue(kMin64, 0), TimeValue(1, 0), kMin64},
       {TimeValue(kMin64, 0), TimeValue(-1, 0), kMax64},
+      // Just beyond 2^64 microseconds, in whole seconds below 2^64 us.
+      {TimeValue(18446744073709, 999999), TimeValue(1, 0), 18446744073709},
       {max, max, 1},
       {max, min, 0},
       {min, max, -1},
+      // Exact quotients of 2^64 and 2^69 in magnitude, whose low 64 bits
+      // are zero: each saturates by its own sign.
+      {TimeValue(18446744073709, 551616), us, kMax64},
+      {TimeValue(-18446744073709, -551616), us, kMin64},
+      {TimeValue(18446744073709, 551616), -us, kMin64},
+      {TimeValue(kMin64, 0), TimeValue(0, 15625), kMin64},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.a / c.b, c.ratio) << c.a << " / " << c.b;
@@ -490,8 +501,11 @@ TEST(TimeValueHash, EqualValuesHashEquallyAndNeighboursApart) {
   for (std::int64_t i = -500; i < 500; ++i) {
     hashes.insert(hash(TimeValue(0, static_cast<std::int32_t>(i))));
     hashes.insert(hash(TimeValue(i, 123456)));
+    // 2^32 us on, the width of the microseconds' field: where {0, -1} would
+    // meet {4294, 967295} if the field's sign were dropped.
+    hashes.insert(hash(TimeValue(4294, static_cast<std::int32_t>(967296 + i))));
   }
-  EXPECT_EQ(hashes.size(), 2000u);
+  EXPECT_EQ(hashes.size(), 3000u);
   std::unordered_set<TimeValue> set = {TimeValue(1, 0), TimeValue(0, 1000000), TimeValue::max()};
   EXPECT_EQ(set.size(), 2u);
   EXPECT_EQ(set.count(TimeValue(0, 999999) + TimeValue(0, 1)), 1u);

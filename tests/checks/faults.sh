@@ -3,12 +3,16 @@
 # Makes each fault that the build's own checks exist for, once, and checks
 # that it is caught: the page-alignment, runtime-export, no-call, no-export
 # and hardening checks on small binaries built here, the pkg-config file's paths, the
-# installed versions' agreement, the reading of the NDK's version, and the
-# version script's place in the library's link.
+# installed versions' agreement, the reading of the NDK's version, the
+# version script's place in the library's link, the symbol probe's check
+# with a reader that refuses without failing, and the docs' caller
+# snippets' compile test on a snippet that does not compile.
 #   tests/checks/faults.sh WORK
 # The environment gives the tools and this build's facts: CC, CXX, READELF,
-# OBJDUMP, NM, and LINK_FACTS, the file in which the build wrote the
-# library's link options and dependencies.
+# OBJDUMP, NM, LINK_FACTS, the file in which the build wrote the library's
+# link options and dependencies, LIBRARY, the library, SYMBOL_PROBE, its
+# symbol probe, and GENERATOR, C_FLAGS, CXX_FLAGS, GTEST_FROM_SOURCE and
+# GTEST_SOURCE_DIR, the build's generator, flags and GoogleTest.
 set -euo pipefail
 work=$1
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -116,6 +120,24 @@ nocall_allowing() { cmake -DOBJDUMP="$OBJDUMP" -DOBJECT="$work/calls.o" -DFUNCTI
   "-DALLOW=$2" -P "$here/CheckNoCall.cmake"; }
 expect "a tail call to an allowed callee" passes nocall_allowing zarnTailCall 'zarnOften|__udivdi3'
 expect "a call to a callee not allowed" "calls:" nocall_allowing zarnTailCall '__udivdi3|__aeabi_uldivmod'
+# 32-bit x86 code that reaches its constants reads its own address by a
+# call of the very next instruction (clang), which calls nothing.
+cat >"$work/pic.c" <<'C'
+static const int zarnTable[8] = {3, 1, 4, 1, 5, 9, 2, 6};
+int zarnOften(int);
+int zarnLookup(int i) { return zarnTable[i & 7]; }
+int zarnLookupAndCall(int i) { return zarnOften(zarnTable[i & 7]); }
+int zarnControl(int x) { return zarnOften(x) + 1; }
+C
+if command -v clang >/dev/null && clang -m32 -fPIC -O2 -c "$work/pic.c" -o "$work/pic.o" 2>/dev/null &&
+  grep -q 'call.*<zarnLookup+0x' <<<"$("$OBJDUMP" -d "$work/pic.o")"; then
+  nocall_pic() { cmake -DOBJDUMP="$OBJDUMP" -DOBJECT="$work/pic.o" -DFUNCTION="$1" -DCONTROL=zarnControl \
+    -P "$here/CheckNoCall.cmake"; }
+  expect "32-bit x86 reading its own address" passes nocall_pic zarnLookup
+  expect "a call beside the reading of its own address" "calls:" nocall_pic zarnLookupAndCall
+else
+  echo "no 32-bit x86 object that reads its own address here: that case is not run" >&2
+fi
 
 # No export of zarn::util::internal: a consumer that exports one is caught.
 cat >"$work/leak.cpp" <<'CPP'
@@ -162,7 +184,7 @@ linked=(-shared -Wl,-z,relro,-z,now)
 mkdir -p "$work/exports"
 echo 'set(zarn_nothing_of_hardening ON)' >"$work/exports/targets.cmake"
 hardening() {  # LIBRARY OBJECTS
-  cmake -DREADELF="$READELF" -DOBJDUMP="$OBJDUMP" -DLIBRARY="$1" -DOBJECTS="$2" -DHARDENING=ON \
+  cmake -DREADELF="${reader:-$READELF}" -DOBJDUMP="$OBJDUMP" -DLIBRARY="$1" -DOBJECTS="$2" -DHARDENING=ON \
     "-DAPPLIED=-fstack-protector-strong;-fcf-protection;-Wl,-z,relro;-Wl,-z,now;-Wl,-z,noexecstack" \
     -DFORTIFY=OFF -DCONFIG=Debug -DPROCESSOR=x86_64 -DEXPORTS="$work/exports" -P "$here/CheckHardening.cmake"
 }
@@ -174,6 +196,19 @@ if [[ $(uname -m) == x86_64 ]]; then
     "$work/hardened.o|$work/bare.o"
   expect "an object whose .note.GNU-stack asks for an executable stack" "exec-note.o asks for a stack" \
     hardening "$work/hardened.so" "$work/hardened.o|$work/exec-note.o"
+  # Linked by lld, whose GNU_STACK has an alignment of zero, which GNU readelf
+  # prints as a bare 0: read by this build's readelf and by GNU's.
+  if "$CC" "${linked[@]}" -fuse-ld=lld -Wl,-z,noexecstack "$work/hardened.o" -o "$work/lld.so" 2>/dev/null; then
+    "$CC" "${linked[@]}" -fuse-ld=lld -Wl,-z,execstack "$work/hardened.o" -o "$work/lld-execstack.so"
+    for reader in $(printf '%s\n' "$READELF" "$(command -v readelf || true)" | sed '/^$/d' | sort -u); do
+      expect "a hardened library linked by lld, read by $reader" passes hardening "$work/lld.so" "$work/hardened.o"
+      expect "a library linked by lld with -z execstack, read by $reader" "GNU_STACK is 'RWE'" \
+        hardening "$work/lld-execstack.so" "$work/hardened.o"
+    done
+    unset reader
+  else
+    echo "$CC does not link with lld (-fuse-ld=lld): the hardening check's faults with lld are not made" >&2
+  fi
 else
   echo "not an x86-64 host: the hardening check's faults are not made" >&2
 fi
@@ -305,6 +340,60 @@ elif [[ ";$options;" != *";LINKER:--no-undefined-version;"* ]]; then
   failures=$((failures + 1))
 else
   echo "right, the library is linked with --no-undefined-version, which refuses stale names here"
+fi
+
+# The symbol probe's check: the build's reader passes; a reader that refuses
+# the hand-written tables with a warning and exits 0, its one line as it
+# was, is not a refusal.
+sed -e 's/^\( *\)message(FATAL_ERROR \(.*\))$/\1message(WARNING \2)\n\1return()/' \
+  "$source_dir/cmake/ZarnUtilReadProbe.cmake" >"$work/ReadProbeWarns.cmake"
+mkdir -p "$work/probe"
+probe() {  # [READER]
+  cmake -DPROBE="$SYMBOL_PROBE" -DNM="$NM" -DLIBRARY="$LIBRARY" -DWORK="$work/probe" ${1:+-DREADER="$1"} \
+    -P "$here/CheckSymbolProbe.cmake"
+}
+expect "the build's probe reader" passes probe
+if grep -q 'message(WARNING' "$work/ReadProbeWarns.cmake"; then
+  expect "a reader that refuses with a warning and exits 0" "no-names: not refused in one line" \
+    probe "$work/ReadProbeWarns.cmake"
+else
+  echo "the probe reader has no one-line refusal to turn into a warning: that case is not run" >&2
+  failures=$((failures + 1))
+fi
+
+# The docs' caller snippets, as Docs.CallerSnippetsCompile builds them, in a
+# build of a tree whose every entry is the source tree's but the README: as
+# it is, the test passes; with TimeValue::monotonik() in a C++ snippet, it
+# fails on that call.
+tree=$work/snippet-tree
+mkdir -p "$tree"
+for entry in "$source_dir"/*; do
+  [[ -e $entry && $(basename "$entry") != README.md ]] && ln -s "$entry" "$tree/"
+done
+cp "$source_dir/README.md" "$tree/README.md"
+# The build's generator, flags and GoogleTest, as its own configure had them.
+settings=(-DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_C_FLAGS="${C_FLAGS:-}"
+  -DCMAKE_CXX_FLAGS="${CXX_FLAGS:-}" -DZARN_UTIL_GTEST_FROM_SOURCE="${GTEST_FROM_SOURCE:-OFF}")
+[[ -z ${GENERATOR:-} ]] || settings+=(-G "$GENERATOR")
+[[ -z ${GTEST_SOURCE_DIR:-} ]] || settings+=(-DZARN_UTIL_GTEST_SOURCE_DIR="$GTEST_SOURCE_DIR")
+snippets() {
+  cmake -S "$tree" -B "$work/snippet-build" "${settings[@]}" \
+    -DZARN_UTIL_BUILD_TESTS=ON -DZARN_UTIL_BUILD_BENCHMARKS=OFF -DZARN_UTIL_BUILD_EXAMPLES=OFF \
+    >"$work/snippet-configure.log" 2>&1 || {
+    cat "$work/snippet-configure.log"
+    return 1
+  }
+  ctest --test-dir "$work/snippet-build" -R '^Docs\.CallerSnippetsCompile$' --no-tests=error --output-on-failure
+}
+expect "the docs' caller snippets" passes snippets
+awk '/^```cpp$/ { block = 1 } /^```$/ { block = 0 }
+  block && !done && sub(/TimeValue::monotonic\(\)/, "TimeValue::monotonik()") { done = 1 } { print }' \
+  "$source_dir/README.md" >"$tree/README.md"
+if grep -q 'TimeValue::monotonik()' "$tree/README.md"; then
+  expect "a README snippet that calls TimeValue::monotonik()" "monotonik" snippets
+else
+  echo "no C++ snippet of the README calls TimeValue::monotonic(): the broken snippet is not made" >&2
+  failures=$((failures + 1))
 fi
 
 if ((failures)); then

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Makes each fault that scripts/release.sh refuses, once, in a throwaway
 # clone of HEAD, and checks that `release.sh --check` refuses it with its
-# line; the unchanged tree and a correct new version node must pass.
+# line; the unchanged tree and a correct new version node must pass. Then
+# the check of the tarball's listing, on a good tarball and two faulty ones.
 #   tests/release/faults.sh WORK
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -76,6 +77,7 @@ config_version() {
   sed -i 's/^write_basic_package_version_file(\(.*\)$/write_basic_package_version_file(\1 VERSION 0.9.0/' cmake/ZarnUtilInstall.cmake
 }
 debian_version() { sed -i "1s/($version-/($next_patch-/" debian/changelog; }
+symbols_soname() { sed -i "1s/^libzarnUtil\.so\.$major /libzarnUtil.so.$((major + 1)) /" debian/libzarnutil1.symbols; }
 symbols_newer() { sed -i "s/^\( zarnUtilVersion@[^ ]*\) .*/\1 $next_minor/" debian/libzarnutil1.symbols; }
 symbol_in_released_node() {
   raise_to "$next_patch"
@@ -97,12 +99,42 @@ expect "Version.h at another patch version" "versions disagree: project() $versi
 expect "zarnUtil.pc at another version" "zarnUtil.pc 0.9.0," pc_version
 expect "the CMake version file at another version" "zarnUtilConfigVersion.cmake 0.9.0," config_version
 expect "debian/changelog at another version" "debian/changelog $next_patch," debian_version
+expect "the symbols file for another soname" \
+  "for libzarnUtil.so.$((major + 1)) (the library's soname: libzarnUtil.so.$major)" symbols_soname
 expect "a symbol listed at a later release" "debian/libzarnutil1.symbols up to $next_minor" symbols_newer
 expect "a symbol added to the released node $newest_node" \
   "zarnReleaseProbe@$newest_node is in $next_patch but in node $newest_node" symbol_in_released_node
 expect "an exported symbol missing from the symbols file" \
   "exports zarnTimeValueCmp@ZARNUTIL_1.0, which debian/libzarnutil1.symbols lacks" symbol_unlisted
 expect "a listed symbol that the library lacks" "lists zarnReleaseGone@ZARNUTIL_1.0, which the library does not export" symbol_lost
+
+# The check of the tarball's listing (tests/release/tarball.sh, which
+# release.sh runs on the tarball it writes), on tarballs of the clone's HEAD
+# that keep debian/ and that lack a file: each refused, naming the file.
+expect_tarball() {
+  local what=$1 text=$2 out rc=0
+  shift 2
+  git -C "$repo" archive --format=tar.gz --prefix="zarnUtil-$version/" -o "$work/zarnUtil-$version.tar.gz" \
+    HEAD -- "$@"
+  out=$(cd "$repo" && bash tests/release/tarball.sh "$work/zarnUtil-$version.tar.gz" HEAD 2>&1) || rc=$?
+  if [[ $text == passes ]]; then
+    if ((rc == 0)); then
+      echo "passes, $what"
+    else
+      printf 'REFUSED a good tarball, %s:\n%s\n' "$what" "$out" >&2
+      failures=$((failures + 1))
+    fi
+  elif ((rc == 0)) || [[ $out != *"$text"* ]]; then
+    printf 'the tarball check did not refuse %s, saying "%s":\n%s\n' "$what" "$text" "$out" >&2
+    failures=$((failures + 1))
+  else
+    echo "refused, $what: $out"
+  fi
+}
+expect_tarball "a tarball without debian/" passes . ':(exclude)debian'
+expect_tarball "a tarball that keeps debian/" "less debian/: zarnUtil-$version/debian/changelog" .
+expect_tarball "a tarball without LICENSE" "lacks files of HEAD: zarnUtil-$version/LICENSE" \
+  . ':(exclude)debian' ':(exclude)LICENSE'
 
 if ((failures)); then
   echo "$failures of the release checks went wrong" >&2

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
-# The docs' snippets for the routes into a user's build are the files the
-# route tests build, word for word: each file must be the whole of one fenced
-# code block of the pages given, neither more nor less, wherever it stands,
-# less the file's licence line, which the pages leave out.
+# The docs' snippets for the routes into a user's build, and the README's
+# callers, are the files the route tests build, word for word: each file must
+# be the whole of one fenced code block of the pages given, neither more nor
+# less, wherever it stands, less the file's licence line, which the pages
+# leave out.
 #   cmake -DPAGES="README.md;docs/building.md" -DROUTES=tests/routes -P CheckReadme.cmake
 cmake_policy(VERSION 3.25)
 
@@ -43,9 +44,10 @@ endif()
 
 set(missing "")
 foreach(snippet find_package/CMakeLists.txt add_subdirectory/CMakeLists.txt
-                fetchcontent/CMakeLists.txt pkg-config.sh)
+                fetchcontent/CMakeLists.txt pkg-config.sh src/report.c src/reporting.h
+                src/reporting.cpp src/report.cpp)
   file(READ "${ROUTES}/${snippet}" text)
-  string(REGEX REPLACE "^# SPDX-License-Identifier: [^\n]*\n" "" text "${text}")
+  string(REGEX REPLACE "^[^\n]*SPDX-License-Identifier: [^\n]*\n" "" text "${text}")
   listable(text "${text}")
   list(FIND blocks "${text}" at)
   if(at EQUAL -1)

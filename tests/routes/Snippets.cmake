@@ -2,8 +2,12 @@
 # The code blocks of the docs that show a caller (```c and ```cpp), each
 # written as a file of its own, exactly as the page has it:
 #   zarn_util_write_snippets(DIR OUT_VAR PAGE...)
-# sets OUT_VAR to the files, named after the page and the block's place in
-# it. A file is rewritten only when its block changed.
+# sets OUT_VAR to the sources among them. A block whose first line is a
+# comment that names a file ("// reporting.h: ...") is that file, in a folder
+# of its page's, beside the page's other named files (so "reporting.h" is
+# found from reporting.cpp); any other is named after the page and the
+# block's place in it. A header is written but is not a source. A file is
+# rewritten only when its block changed.
 function(zarn_util_write_snippets dir out)
   set(files "")
   foreach(page IN LISTS ARGN)
@@ -18,7 +22,11 @@ function(zarn_util_write_snippets dir out)
         set(block "")
       elseif(NOT kind STREQUAL "" AND line MATCHES "^```")
         math(EXPR count "${count} + 1")
-        set(file "${dir}/${stem}-${count}.${kind}")
+        if(block MATCHES "^(//|/\\*) ([A-Za-z0-9_]+\\.(c|cpp|h)):")
+          set(file "${dir}/${stem}/${CMAKE_MATCH_2}")
+        else()
+          set(file "${dir}/${stem}-${count}.${kind}")
+        endif()
         set(old "")
         if(EXISTS "${file}")
           file(READ "${file}" old)
@@ -26,7 +34,9 @@ function(zarn_util_write_snippets dir out)
         if(NOT old STREQUAL block)
           file(WRITE "${file}" "${block}")
         endif()
-        list(APPEND files "${file}")
+        if(NOT file MATCHES "\\.h$")
+          list(APPEND files "${file}")
+        endif()
         set(kind "")
       elseif(NOT kind STREQUAL "")
         string(APPEND block "${line}\n")

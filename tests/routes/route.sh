@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds and runs a consumer of zarnUtil by one of the routes the docs
-# writes, for the target of the build that runs it.
+# writes, for the target of the build that runs it, and checks the line that
+# each of its programs prints.
 #   route.sh Install|FindPackage|PkgConfig|AddSubdirectory|FetchContent|PlainConfigure|AndroidWithoutNdk|OldBoost WORK_DIR
 # Install installs the build (ZARN_BUILD_DIR) into WORK_DIR/prefix, which
 # FindPackage and PkgConfig use; the subproject routes build the source tree
@@ -78,17 +79,41 @@ one_clear_error() {
   }
 }
 
-# Runs the installed programs of a subproject consumer.
-run_installed() {
-  local dest=$1
-  "${run[@]}" "$dest/bin/report"
-  "${run[@]}" "$dest/bin/report_c"
+# Runs a command (a consumer's program) and prints its output, which must
+# hold a line that matches PATTERN, the line of a consumer that got from the
+# library what the docs show it getting.
+expect_line() {
+  local pattern=$1 out
+  shift
+  out=$("$@")
+  printf '%s\n' "$out"
+  grep -Eq "$pattern" <<<"$out" || {
+    echo "no line of the output above matches $pattern" >&2
+    return 1
+  }
+}
+stamp='[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{6}Z'
+report_line="^ZARN $stamp rate 10 Hz\$"
+report_c_line="^$stamp: age [0-9]+\\.[0-9]{6} s, translation 1 2 3\$"
+run_reports() {  # FOLDER of report and report_c
+  expect_line "$report_line" "${run[@]}" "$1/report"
+  expect_line "$report_c_line" "${run[@]}" "$1/report_c"
+}
+
+# Fails unless the install PREFIX holds the licence, the sources' own text,
+# at share/doc/zarnUtil/LICENSE.
+has_licence() {
+  cmp -s "$ZARN_SOURCE_DIR/LICENSE" "$1/share/doc/zarnUtil/LICENSE" || {
+    echo "$1/share/doc/zarnUtil/LICENSE: missing, or not the text of LICENSE" >&2
+    return 1
+  }
 }
 
 case $mode in
   Install)
     fresh "$prefix"
     cmake --install "$ZARN_BUILD_DIR" --prefix "$prefix" >/dev/null
+    has_licence "$prefix"
     ;;
   FindPackage)
     dir=$(project_dir find_package)
@@ -98,8 +123,7 @@ case $mode in
       configure "$dir" "$dir/build" -DCMAKE_PREFIX_PATH="$prefix"
     fi
     cmake --build "$dir/build" >/dev/null
-    "${run[@]}" "$dir/build/report"
-    "${run[@]}" "$dir/build/report_c"
+    run_reports "$dir/build"
     ;;
   PkgConfig)
     # The README's pkg-config commands, with this build's compiler and, in place of
@@ -126,11 +150,13 @@ case $mode in
       echo "pkg-config gives libdir $libdir, outside the moved prefix $moved" >&2
       exit 1
     }
-    (cd "$dir" && eval "$snippet")
+    readme_commands() { (cd "$dir" && eval "$snippet"); }
+    expect_line "$report_c_line" readme_commands
     ;;
   Components)
     # Runtime: the shared object alone. Development: what a build against
     # it needs (the headers, the link name, the CMake package, the .pc).
+    # Each with the licence.
     for component in Runtime Development; do
       fresh "$work/component-$component"
       cmake --install "$ZARN_BUILD_DIR" --prefix "$work/component-$component" \
@@ -139,8 +165,13 @@ case $mode in
     listing() { (cd "$1" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort); }
     runtime=$(listing "$work/component-Runtime")
     development=$(listing "$work/component-Development")
-    bad=$(printf '%s\n' "$runtime" | grep -Ev '(^|/)libzarnUtil\.so(\.[0-9.]+)?$' || true)
-    [[ -n $runtime && -z $bad ]] || { printf 'Runtime holds:\n%s\n' "$runtime" >&2; exit 1; }
+    bad=$(printf '%s\n' "$runtime" | grep -Ev '(^|/)libzarnUtil\.so(\.[0-9.]+)?$|^share/doc/zarnUtil/LICENSE$' || true)
+    [[ -z $bad ]] && grep -Eq '(^|/)libzarnUtil\.so' <<<"$runtime" || {
+      printf 'Runtime holds:\n%s\n' "$runtime" >&2
+      exit 1
+    }
+    has_licence "$work/component-Runtime"
+    has_licence "$work/component-Development"
     for want in include/zarn/util/TimeValue.h include/zarn/util/TimeValueC.h zarnUtilConfig.cmake \
       zarnUtilTargets.cmake zarnUtil.pc; do
       grep -q "$want\$" <<<"$development" || {
@@ -178,7 +209,9 @@ case $mode in
     configure "$dir" "$dir/build" -DCMAKE_BUILD_TYPE=Release "${extra[@]}"
     cmake --build "$dir/build" >/dev/null
     cmake --install "$dir/build" --prefix "$dir/installed" >/dev/null
-    run_installed "$dir/installed"
+    run_reports "$dir/installed/bin"
+    # The consumer's install carries zarnUtil's library, and with it its licence.
+    has_licence "$dir/installed"
     # The consumer's exported package names zarnUtil's target.
     grep -q "zarnUtil::zarnUtil" "$dir/installed"/lib*/cmake/report/reportTargets.cmake
     if [[ $mode == AddSubdirectory && -n ${ZARN_READELF:-} ]]; then
@@ -194,19 +227,21 @@ case $mode in
     fi
     ;;
   PlainConfigure)
-    # As someone who only builds and installs the library: no GoogleTest or
-    # Doxygen (hidden from CMake here), no options.
+    # As someone who only builds and installs the library: no GoogleTest,
+    # Eigen or Doxygen (hidden from CMake here), no options. The one line on
+    # the tests names both of what they lack.
     build=$work/plain
     fresh "$build"
     fresh "$work/plain-prefix"
-    hide=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_Doxygen=ON)
+    hide=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_Doxygen=ON
+      -DCMAKE_DISABLE_FIND_PACKAGE_Eigen3=ON -DCMAKE_IGNORE_PATH="/usr/include/eigen3;/usr/local/include/eigen3")
     if ! out=$(cmake -S "$ZARN_SOURCE_DIR" -B "$build" "${generator[@]}" -DCMAKE_C_COMPILER="$ZARN_CC" \
       -DCMAKE_CXX_COMPILER="$ZARN_CXX" "${hide[@]}" 2>&1); then
       printf '%s\n' "$out"
       exit 1
     fi
     printf '%s\n' "$out" | grep -E '^-- zarnUtil:'
-    grep -q 'zarnUtil: tests not built: GTest not found' <<<"$out"
+    grep -q 'zarnUtil: tests not built: GTest not found, Eigen 3.3 not found' <<<"$out"
     if printf '%s\n' "$out" | grep -E 'Warning|Failed|failed|Error'; then
       echo "the plain configure printed the lines above" >&2
       exit 1

@@ -18,8 +18,12 @@
  * so both together give the column-major image of M again.
  *
  * **The quaternion** (w first) is used as it stands: it is not normalised
- * and no value is tested. A non-unit quaternion scales and skews the
- * rotation block; the zero quaternion gives the identity block.
+ * and no value is tested. The rotation block is the unit formula's on the
+ * components as they are (1 - 2(y^2 + z^2) on the diagonal, 2(xy - wz) and
+ * the like off it), which for q = s u, u a unit quaternion, is
+ * (1 - s^2) I + s^2 R(u): not a rotation unless s is 1. Where R(u) is the
+ * identity, so is the block: (2, 0, 0, 0) and the zero quaternion give the
+ * identity block, and (0, 2, 0, 0) gives diag(1, -7, -7).
  *
  * **Exact results.** Every entry that is a number is fixed to the bit: IEEE
  * double arithmetic, each product rounded on its own, no fused multiply-add,

@@ -5,10 +5,13 @@
  *        operators, scalings, limits, a hash, `std::chrono` conversions and
  *        the text forms.
  *
- * Header-only: it adds no name to the library's interface, and its
- * arithmetic and comparisons are inline: the C functions' algorithm
+ * It adds no name to the library's interface. Its arithmetic and
+ * comparisons are inline: the C functions' algorithm
  * (zarn/util/internal/TimeArithmetic.h), specialised for operands in normal
- * form, with the same results. It needs C++11 or later.
+ * form, with the same results; so are its scalings, limits, hash and
+ * `std::chrono` conversions. Its clocks (now(), monotonic(), bootTime()) and
+ * its text forms (toString(), toUtcString(), parse(), parseUtc(), `<<`) call
+ * the library's C functions. It needs C++11 or later.
  */
 #ifndef ZARN_UTIL_TIMEVALUE_H
 #define ZARN_UTIL_TIMEVALUE_H
@@ -60,8 +63,13 @@ enum class RoundingMode {
  * INT64_MIN for the ratio), as Abseil's infinite durations do where
  * std::chrono leaves overflow undefined: a period scaled past the range
  * stays the farthest time in its direction instead of wrapping to a time of
- * the other sign, so `start + period * n` never lands in the past. Nothing
- * here throws but the text conversions' allocation of a string.
+ * the other sign, so `period * n` itself is never in the past. Adding it to
+ * a stamp with `+` still wraps: where `period * n` saturates at max(),
+ * `start + period * n` lies far before `start`. For a deadline, the
+ * saturating sum `zarn::util::saturatingAdd(a, b)` stays at max(), and so
+ * does `TimeValue::deadlineAfter(timeout)`, the monotonic clock plus
+ * `timeout`.
+ * Nothing here throws but the text conversions' allocation of a string.
  * Comparisons order by time.
  *
  * From C++14 on (with gcc 9 or clang 9 and later) the constructors, the
@@ -94,7 +102,7 @@ class TimeValue {
    * stays as it is and {INT64_MAX, 1500000} gives {INT64_MIN + 1, -500000}.
    */
   ZARN_UTIL_CONSTEXPR14 TimeValue(std::int64_t seconds, std::int32_t microseconds) noexcept
-      : value_(internal::toNormalForm(seconds, microseconds)) {}
+      : value_(internal::normalForm(seconds, microseconds)) {}
   /** The normal form of @p value. */
   ZARN_UTIL_CONSTEXPR14 explicit TimeValue(const ZarnTimeValue& value) noexcept
       : TimeValue(value.seconds, value.microseconds) {}
@@ -138,46 +146,31 @@ class TimeValue {
   }
 
   // + and - (and unary -) wrap, as zarnTimeValueSum() and
-  // zarnTimeValueDifference() do: the same results as the C functions, and
-  // no test of a range in the arithmetic that a caller does most. At run
-  // time they take this target's inline path; a constant evaluation takes
-  // the reference algorithm, which gives the same fields.
+  // zarnTimeValueDifference() do: the same results as the C functions, by
+  // the same inline arithmetic, specialised for operands in normal form, and
+  // no test of a range in the arithmetic that a caller does most.
 
   /** Adds @p other, as zarnTimeValueSum(): wraps. */
   ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 TimeValue& operator+=(
       const TimeValue& other) noexcept {
-    if (ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED()) {
-      value_ = internal::sumByReference(value_, other.value_);
-      return *this;
-    }
-    internal::sumInto<true>(&value_, value_, other.value_);
+    value_ = internal::sumOfNormals(value_, other.value_);
     return *this;
   }
   /** Subtracts @p other, as zarnTimeValueDifference(): wraps. */
   ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 TimeValue& operator-=(
       const TimeValue& other) noexcept {
-    if (ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED()) {
-      value_ = internal::differenceByReference(value_, other.value_);
-      return *this;
-    }
-    internal::differenceInto<true>(&value_, value_, other.value_);
+    value_ = internal::differenceOfNormals(value_, other.value_);
     return *this;
   }
   /** The sum, as zarnTimeValueSum(): wraps modulo 2^64 s. */
   ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend ZARN_UTIL_CONSTEXPR14 TimeValue
   operator+(const TimeValue& a, const TimeValue& b) noexcept {
-    if (ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED()) {
-      return TimeValue(internal::sumByReference(a.value_, b.value_), Normal());
-    }
-    return TimeValue(sumAtRunTime(a.value_, b.value_), Normal());
+    return TimeValue(internal::sumOfNormals(a.value_, b.value_), Normal());
   }
   /** The difference, as zarnTimeValueDifference(): wraps modulo 2^64 s. */
   ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend ZARN_UTIL_CONSTEXPR14 TimeValue
   operator-(const TimeValue& a, const TimeValue& b) noexcept {
-    if (ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED()) {
-      return TimeValue(internal::differenceByReference(a.value_, b.value_), Normal());
-    }
-    return TimeValue(differenceAtRunTime(a.value_, b.value_), Normal());
+    return TimeValue(internal::differenceOfNormals(a.value_, b.value_), Normal());
   }
   /** Zero minus @p a; the negation of {INT64_MIN, 0} wraps to itself (abs() saturates). */
   ZARN_UTIL_INTERNAL_ALWAYS_INLINE friend ZARN_UTIL_CONSTEXPR14 TimeValue
@@ -190,7 +183,9 @@ class TimeValue {
   // infinite durations do (std::chrono leaves such overflow undefined). A
   // period scaled past the range stays the farthest time, in the right
   // direction, rather than wrapping to one of the other sign: a timeout
-  // computed as `period * n` never becomes one in the past. The C functions
+  // computed as `period * n` never becomes one in the past. `+` wraps all
+  // the same, so `start + period * n` does where the product saturates;
+  // `zarn::util::saturatingAdd(a, b)` is the sum that saturates. The C functions
   // zarnTimeValueMultiply(), zarnTimeValueDivide() and zarnTimeValueRatio()
   // refuse the same cases instead. All are exact where the result fits,
   // call no function of the library, and never throw.
@@ -377,7 +372,14 @@ class TimeValue {
     zarnTimeValueFormat(text.data(), text.size(), &value_);
     return std::string(text.data());
   }
-  /** The RFC 3339 text of zarnTimeValueFormatUtc(), or empty outside the years 0000 to 9999. */
+  /**
+   * The RFC 3339 text of zarnTimeValueFormatUtc(): "2026-12-21T09:30:00.250000Z".
+   * Empty for a stamp outside the years 0000 to 9999, which RFC 3339 cannot
+   * write: max() and min(), where the scalings saturate, among them. A log
+   * line that may meet such a value can print toString(), which writes every
+   * value; an empty string, unlike a text in a stamp's place, is never taken
+   * for a stamp by whatever reads the line.
+   */
   std::string toUtcString() const {
     std::array<char, ZARN_TIME_VALUE_TEXT_SIZE> text{};
     if (zarnTimeValueFormatUtc(text.data(), text.size(), &value_) != 0) return std::string();
@@ -585,25 +587,6 @@ class TimeValue {
         sizeof(Sec) == sizeof(std::int32_t) && std::is_integral<Nanosec>::value &&
         std::is_unsigned<Nanosec>::value && sizeof(Nanosec) == sizeof(std::uint32_t);
   };
-
-  // The run-time sum and difference of + and -: this target's inline
-  // arithmetic, which a constant evaluation cannot run (inline assembly on
-  // some targets), and a record left uninitialised until it writes it,
-  // which a constexpr function cannot hold before C++20. They return the
-  // record, not a TimeValue, which keeps the code of a 32-bit x86 caller
-  // exactly what it was without constexpr.
-  ZARN_UTIL_INTERNAL_ALWAYS_INLINE static ZarnTimeValue sumAtRunTime(
-      const ZarnTimeValue& a, const ZarnTimeValue& b) noexcept {
-    ZarnTimeValue v;  // written whole by sumInto
-    internal::sumInto<true>(&v, a, b);
-    return v;
-  }
-  ZARN_UTIL_INTERNAL_ALWAYS_INLINE static ZarnTimeValue differenceAtRunTime(
-      const ZarnTimeValue& a, const ZarnTimeValue& b) noexcept {
-    ZarnTimeValue v;  // written whole by differenceInto
-    internal::differenceInto<true>(&v, a, b);
-    return v;
-  }
 
   // The value of a scaling's magnitude, or the limit of its sign.
   ZARN_UTIL_INTERNAL_ALWAYS_INLINE static ZARN_UTIL_CONSTEXPR14 TimeValue

@@ -1,36 +1,24 @@
 // SPDX-License-Identifier: MIT
+// reporting.cpp: the library's code.
 #include "reporting.h"
 
-#include <zarn/util/AnyMap.h>
-#include <zarn/util/GuardInterface.h>
 #include <zarn/util/MessageKeys.h>
 #include <zarn/util/TimeValue.h>
 
-#include <cstdio>
-#include <cstring>
-#include <memory>
-#include <string>
+#include <boost/optional.hpp>
+#include <sstream>
 
-bool reportingWorks() {
-  std::unique_ptr<zarn::util::GuardInterface> guard(new zarn::util::DummyGuard);
-  if (dynamic_cast<zarn::util::DummyGuard*>(guard.get()) == nullptr || !guard->lock()) {
-    std::fputs("DummyGuard is not usable through its interface\n", stderr);
-    return false;
+std::string rateLine(const zarn::util::AnyMap& properties, zarn::util::GuardInterface& guard) {
+  if (!guard.lock()) return std::string();
+  std::ostringstream line;
+  line << zarn::util::messagekeys::systemSender() << ' '
+       << zarn::util::TimeValue::now().toUtcString();  // "2026-12-21T09:30:00.250000Z"
+  // Empty where there is no rate, or one of another type: an int is not converted.
+  const boost::optional<double> rate = properties.getAs<double>("rate_hz");
+  if (rate) {
+    line << " rate " << *rate << " Hz";
+  } else {
+    line << " no rate";
   }
-  if (std::strcmp(zarn::util::messagekeys::systemSender(), "ZARN") != 0) {
-    std::fputs("unexpected system sender\n", stderr);
-    return false;
-  }
-  zarn::util::AnyMap map;
-  map.set("answer", 42);
-  if (map.getAs<int>("answer") != 42) {
-    std::fputs("AnyMap lost its value\n", stderr);
-    return false;
-  }
-  const zarn::util::TimeValue age = zarn::util::TimeValue(1, 0) - zarn::util::TimeValue(0, 250000);
-  if (age.toString() != "0.750000") {
-    std::fputs("unexpected difference of time values\n", stderr);
-    return false;
-  }
-  return true;
+  return line.str();
 }

@@ -1,11 +1,16 @@
 /* SPDX-License-Identifier: MIT */
-// A library of the consumer's own that uses zarnUtil's C++ interface.
+// reporting.h: a library of the project's own, over zarnUtil's C++ interface.
 #ifndef REPORTING_H
 #define REPORTING_H
 
-// Checks zarnUtil's C++ interface across the library boundary (run-time
-// type information, the property map, the message keys, the time values);
-// prints what failed and returns false, or returns true.
-bool reportingWorks();
+#include <zarn/util/AnyMap.h>
+#include <zarn/util/GuardInterface.h>
+
+#include <string>
+
+// A line on a component: the sender's name, the time, and the rate its
+// properties hold as a double, read while the guard holds its lock; empty
+// where the guard takes no lock.
+std::string rateLine(const zarn::util::AnyMap& properties, zarn::util::GuardInterface& guard);
 
 #endif

@@ -12,10 +12,16 @@
 // the microseconds by 1e6 (truncating), add the quotient to the seconds,
 // then move at most one second so that the microseconds take the sign of
 // the seconds as they now stand. Every addition of seconds wraps modulo
-// 2^64, on the unsigned images where wrapping is defined. normalizeInto() gives
-// the same result for every input, without a division for the fields that
-// sums and differences of normalised values produce (|microseconds| < 2e6)
-// unless the seconds wrap.
+// 2^64, on the unsigned images where wrapping is defined.
+//
+// The fast path, carryOnce(), gives the same fields without a division and
+// without a branch on the signs or the carry: it takes the sign of the
+// quantity from the fields, then selects the one carry of a second that
+// brings the microseconds to that side of zero. It covers every sum and
+// difference of normal values whose seconds lie within +-2^62 (about 146
+// billion years), and every other pair of fields that one carry normalises;
+// the rest (seconds that may wrap, microseconds beyond about +-2e6) take the
+// reference algorithm, behind a test that ordinary values always pass.
 #ifndef ZARN_UTIL_INTERNAL_TIMEARITHMETIC_H
 #define ZARN_UTIL_INTERNAL_TIMEARITHMETIC_H
 
@@ -23,11 +29,11 @@
 
 #include <cstdint>
 
-// ZARN_UTIL_CONSTEXPR14 is constexpr from C++14 on, where the compiler can
-// tell a constant evaluation from a run (gcc 9 and clang 9 on):
-// ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED() is true in a constant evaluation,
-// which then takes the reference algorithm, and false at run time, where
-// the same code runs as without constexpr. Elsewhere both are nothing.
+// ZARN_UTIL_CONSTEXPR14 is constexpr from C++14 on, with gcc 9 and clang 9
+// and later, which can also tell a constant evaluation from a run:
+// ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED() is true in a constant evaluation
+// and false at run time, for code that must run otherwise there. Elsewhere
+// both are nothing.
 #if defined(__has_builtin)
 #if __has_builtin(__builtin_is_constant_evaluated)
 #define ZARN_UTIL_INTERNAL_HAS_CONSTANT_EVALUATED 1
@@ -41,6 +47,15 @@
 #else
 #define ZARN_UTIL_CONSTEXPR14
 #define ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED() false
+#endif
+
+// Forces inlining where compilers decline it: into a long caller (gcc), or
+// where the body has grown past their threshold (clang). For the fast path
+// here and TimeValue's operators.
+#if defined(__GNUC__)
+#define ZARN_UTIL_INTERNAL_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define ZARN_UTIL_INTERNAL_ALWAYS_INLINE
 #endif
 
 namespace zarn {
@@ -85,10 +100,10 @@ ZARN_UTIL_CONSTEXPR14 inline void normalizeAny(std::int64_t& seconds, std::int32
   fixSigns(seconds, micros);
 }
 
-// The reference algorithm out of line, for the rare fields that the fast
-// path leaves to it: the fast path then keeps its registers to itself, and
-// its callers reach this by a tail call (the arguments in this order fit
-// the argument registers of 32-bit ARM too).
+// The reference algorithm out of line into *out, for the rare fields that
+// the fast path leaves to it, so that the fast path keeps its registers to
+// itself and reaches it by a tail call (the arguments in this order fit the
+// argument registers of 32-bit ARM too).
 #if defined(__GNUC__)
 #define ZARN_UTIL_COLD __attribute__((noinline, cold))
 #else
@@ -102,242 +117,140 @@ ZARN_UTIL_COLD inline void normalizeOutOfLine(ZarnTimeValue* out, std::int32_t m
 }
 #undef ZARN_UTIL_COLD
 
-// Forces inlining where compilers decline it: into a long caller (gcc), or
-// where the body has grown past their threshold (clang). For the fast paths
-// here and TimeValue's operators.
-#if defined(__GNUC__)
-#define ZARN_UTIL_INTERNAL_ALWAYS_INLINE __attribute__((always_inline))
-#else
-#define ZARN_UTIL_INTERNAL_ALWAYS_INLINE
-#endif
-
-// The seconds' sign as a mask of 32 bits: all ones below zero, else zero.
-// A 32-bit target keeps the seconds in two registers, and their sign is the
-// high word's.
-ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline std::uint32_t signMask(std::int64_t seconds) {
-#if UINTPTR_MAX == 0xffffffffu
-  return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(
-                                        static_cast<std::uint64_t>(seconds) >> 32)) >>
-                                    31);
-#else
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(seconds >> 63));
-#endif
+// Whether seconds lie within [-2^62, 2^62): then a sum or difference of
+// two such (or one such and the result) has not wrapped, and a carry of one
+// second cannot make it wrap. Both at once, by one test of a sign.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE constexpr bool withinReach(std::int64_t a, std::int64_t b) {
+  return (((static_cast<std::uint64_t>(a) + (std::uint64_t{1} << 62)) |
+           (static_cast<std::uint64_t>(b) + (std::uint64_t{1} << 62))) >>
+          63) == 0;
 }
 
-// 995329: below 1e6, and compared as "at most 0xF3000", an immediate operand
-// on ARM and AArch64 that compilers keep as it is.
-const std::uint32_t kSurelyNormalBound = 0xF3001;
+// The result of carryOnce(): the fields, and whether they are the normal
+// form.
+struct Carried {
+  ZarnTimeValue value;
+  bool normal;
+};
 
-// Whether a value is in normal form, by one unsigned comparison; exact but
-// for microseconds of 995329 or more in magnitude and for {negative, 0},
-// where it says no to a normal value (whose normalisation then changes
-// nothing). With the seconds' sign mask m, micros ^ m is micros for seconds
-// at or above zero and -micros - 1 below.
-ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline bool surelyNormal(std::int64_t seconds,
-                                                          std::int32_t micros) {
-#if UINTPTR_MAX == 0xffffffffu
-  return (static_cast<std::uint32_t>(micros) ^ signMask(seconds)) < kSurelyNormalBound;
-#else
-  // In 64 bits, where AArch64 takes the shift into the exclusive or.
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(micros)) ^
-                                    static_cast<std::uint64_t>(seconds >> 63)) < kSurelyNormalBound;
-#endif
+// The normal form of seconds + micros / 1e6 where one carry of a second, in
+// either direction, reaches it, for seconds within reach (withinReach()):
+// the same fields as normalizeAny(). The sign of the quantity is that of
+// the seconds, or of the microseconds where the seconds are zero: "seconds
+// - [micros < 0] < 0". Above zero the microseconds must come to [0, 1e6),
+// below zero to (-1e6, 0]; a bias of 1e6 - 1 below zero turns the second
+// case into the first, and the carry is then -1, 0 or 1 as the biased
+// microseconds lie below 0, in [0, 1e6) or at 1e6 and above. Every step is
+// arithmetic, or a comparison whose result is a number.
+//
+// The fields are the normal form (normal is true) where the biased
+// microseconds lie in [-1e6, 2e6), which they always do for the sum or
+// difference of two normal values.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Carried carryOnce(
+    std::int64_t seconds, std::int32_t micros) {
+  const std::int32_t k = kMicrosPerSecond;
+  const std::uint32_t u = static_cast<std::uint32_t>(micros);
+  const std::uint64_t below =
+      0 - (static_cast<std::uint64_t>(wrapSub64(seconds, std::int64_t{u >> 31})) >> 63);
+  const std::uint32_t biased =
+      u + (static_cast<std::uint32_t>(below) & static_cast<std::uint32_t>(k - 1));
+  const std::int32_t x = static_cast<std::int32_t>(biased);
+  const std::int32_t carry =
+      static_cast<std::int32_t>(x >= k) - static_cast<std::int32_t>(biased >> 31);
+  // Modulo 2^32, as fields out of range make it: then the result is not used.
+  const std::int32_t rest = static_cast<std::int32_t>(u - static_cast<std::uint32_t>(carry) *
+                                                              static_cast<std::uint32_t>(k));
+  return Carried{ZarnTimeValue{wrapAdd64(seconds, carry), rest},
+                 biased + static_cast<std::uint32_t>(k) < 3 * static_cast<std::uint32_t>(k)};
 }
 
-ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void store(ZarnTimeValue* out, std::int64_t seconds,
-                                                   std::int32_t micros) {
-  out->seconds = seconds;
-  out->microseconds = micros;
-}
-
-// The normal form of any fields, exactly as normalizeAny() gives it. The
-// fields that sums and differences of normal values give (|micros| < 2e6)
-// take one short path each, without a division: a value already normal is
-// stored as it is; otherwise the signs of the two fields choose the step,
-// which branches on nothing else (the carry of a second is selected, not
-// branched on), and one test of the result proves it is the normal form.
-// What that test refuses (seconds that wrap, and for fields of any value
-// micros beyond about +-1e6 or 2e6) goes to normalizeAny(): out of line,
-// unless kOperandsNormal (the fields are the sum or difference of two normal
-// values, for the operators, which are to call nothing).
-template <bool kOperandsNormal>
-ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizePortable(ZarnTimeValue* out,
-                                                               std::int64_t seconds,
-                                                               std::int32_t micros) {
-  if (surelyNormal(seconds, micros)) return store(out, seconds, micros);
-  // 1e6, built here: the compiler would otherwise build it before the test
-  // above, to derive that test's bound from it.
-  std::int32_t k = kMicrosPerSecond;
-#if defined(__GNUC__)
-  __asm__("" : "+r"(k));
-#endif
-  if (micros >= 0) {
-    if (seconds >= 0) {
-      // Both at or above zero: at most one second to carry.
-      const std::int32_t up = micros - k;
-      const bool carry = up >= 0;
-      const std::int32_t u = carry ? up : micros;
-      const std::int64_t s = wrapAdd64(seconds, carry);
-      if ((kOperandsNormal || u < k) && s >= 0) return store(out, s, u);
-    } else {
-      // Seconds below zero, microseconds above: one second up.
-      const std::int32_t u = micros - k;
-      if (static_cast<std::uint32_t>(k - micros) < static_cast<std::uint32_t>(k)) {
-        return store(out, seconds + 1, u);
-      }
-    }
-  } else if (seconds > 0) {
-    // Seconds above zero, microseconds below: one second down.
-    const std::int32_t u = micros + k;
-    if (u >= 0) return store(out, seconds - 1, u);
-  } else {
-    // Both at or below zero: at most one second to carry.
-    const std::int32_t down = micros + k;
-    const bool carry = down <= 0;
-    const std::int32_t u = carry ? down : micros;
-    std::int64_t s = 0;
-    const bool wrapped = __builtin_sub_overflow(seconds, std::int64_t{carry}, &s);
-    if ((kOperandsNormal || u > -k) && !wrapped) return store(out, s, u);
-  }
-  if (kOperandsNormal) {
-    normalizeAny(seconds, micros);
-    return store(out, seconds, micros);
-  }
-  normalizeOutOfLine(out, micros, seconds);
-}
-
-}  // namespace internal
-}  // namespace util
-}  // namespace zarn
-
-// The specialised paths of x86-64, AArch64 and 32-bit ARM, unless
-// ZARN_UTIL_PORTABLE (the build option of that name) keeps the portable one
-// everywhere. 32-bit ARM and 32-bit x86 normalise by the portable path, which
-// there costs as few instructions as any other, or fewer. (The exported C
-// functions of 32-bit ARM, x86-64 and AArch64 are written out in assembly, in
-// src/.)
-#if !defined(ZARN_UTIL_PORTABLE) && defined(__GNUC__) && \
-    (defined(__x86_64__) || defined(__aarch64__))
-#include <zarn/util/internal/TimeArithmeticByMultiplication.h>
-#define ZARN_UTIL_INTERNAL_NORMALIZE normalizeByMultiplication
-#else
-#define ZARN_UTIL_INTERNAL_NORMALIZE normalizePortable
-#endif
-// The inline operators on x86-64, on little-endian AArch64 and on 32-bit ARM
-// in Thumb-2 (gcc and clang).
-#if !defined(ZARN_UTIL_PORTABLE) && defined(__GNUC__) && defined(__x86_64__)
-#include <zarn/util/internal/TimeArithmeticX86_64.h>
-#define ZARN_UTIL_INTERNAL_OPERATORS_ASSEMBLY 1
-#elif !defined(ZARN_UTIL_PORTABLE) && defined(__GNUC__) && defined(__aarch64__) && \
-    defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-#include <zarn/util/internal/TimeArithmeticAarch64.h>
-#define ZARN_UTIL_INTERNAL_OPERATORS_ASSEMBLY 1
-#elif !defined(ZARN_UTIL_PORTABLE) && defined(__GNUC__) && defined(__arm__) && defined(__thumb2__)
-#include <zarn/util/internal/TimeArithmeticArm32.h>
-#define ZARN_UTIL_INTERNAL_OPERATORS_ASSEMBLY 1
-#endif
-
-namespace zarn {
-namespace util {
-namespace internal ZARN_UTIL_HIDDEN {
-
-// The normal form of any fields, as normalizeAny() gives it, by the path
-// this target takes. kOperandsNormal: the fields are the sum or difference
-// of two normal values (the operators', which call nothing).
-template <bool kOperandsNormal>
-ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void normalizeInto(ZarnTimeValue* out, std::int64_t seconds,
-                                                           std::int32_t micros) {
-  ZARN_UTIL_INTERNAL_NORMALIZE<kOperandsNormal>(out, seconds, micros);
-}
-#undef ZARN_UTIL_INTERNAL_NORMALIZE
-
-// The normal form of any fields, as a value, by this target's path.
-inline ZarnTimeValue normalForm(std::int64_t seconds, std::int32_t micros) {
-  ZarnTimeValue v;
-  normalizeInto<false>(&v, seconds, micros);
-  return v;
-}
-
-// The normal form of any fields by the reference algorithm, which a
-// constant evaluation can run; the same fields as every path gives.
-ZARN_UTIL_CONSTEXPR14 inline ZarnTimeValue normalFormByReference(std::int64_t seconds,
-                                                                 std::int32_t micros) {
+// The normal form of any fields, exactly as normalizeAny() gives it.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline ZarnTimeValue normalForm(
+    std::int64_t seconds, std::int32_t micros) {
+  const Carried c = carryOnce(seconds, micros);
+  if (withinReach(seconds, seconds) && c.normal) return c.value;
   normalizeAny(seconds, micros);
   return ZarnTimeValue{seconds, micros};
 }
 
-// The normal form of any fields, as a value: normalForm() at run time.
-ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline ZarnTimeValue toNormalForm(
-    std::int64_t seconds, std::int32_t micros) {
-  if (ZARN_UTIL_INTERNAL_CONSTANT_EVALUATED()) return normalFormByReference(seconds, micros);
-  return normalForm(seconds, micros);
-}
-
-// a + b and a - b, field by field with wrapping, then normalised by the
-// reference algorithm: what sumInto() and differenceInto() store, for a
-// constant evaluation.
-ZARN_UTIL_CONSTEXPR14 inline ZarnTimeValue sumByReference(const ZarnTimeValue& a,
-                                                          const ZarnTimeValue& b) {
-  return normalFormByReference(wrapAdd64(a.seconds, b.seconds),
-                               wrapAdd32(a.microseconds, b.microseconds));
-}
-ZARN_UTIL_CONSTEXPR14 inline ZarnTimeValue differenceByReference(const ZarnTimeValue& a,
-                                                                 const ZarnTimeValue& b) {
-  return normalFormByReference(wrapSub64(a.seconds, b.seconds),
-                               wrapSub32(a.microseconds, b.microseconds));
-}
-
-// out = a + b and out = a - b, field by field with wrapping, then
-// normalised; out may be a or b, whose fields are read before it is written.
-// kOperandsNormal: both operands are known to be in normal form.
-template <bool kOperandsNormal>
+// *out = a + b and *out = a - b, field by field with wrapping (64-bit
+// seconds, 32-bit microseconds), then normalised: the fields that
+// normalizeAny() gives, the rare ones out of line (the C functions'). out
+// may be a or b, whose fields are read before it is written.
 ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void sumInto(ZarnTimeValue* out, const ZarnTimeValue& a,
                                                      const ZarnTimeValue& b) {
-#if defined(ZARN_UTIL_INTERNAL_OPERATORS_ASSEMBLY)
-  if (kOperandsNormal) return sumOfNormals(out, a, b);
-#endif
-  normalizeInto<kOperandsNormal>(out, wrapAdd64(a.seconds, b.seconds),
-                                 wrapAdd32(a.microseconds, b.microseconds));
+  const std::int64_t seconds = wrapAdd64(a.seconds, b.seconds);
+  const std::int32_t micros = wrapAdd32(a.microseconds, b.microseconds);
+  const Carried c = carryOnce(seconds, micros);
+  if (c.normal && withinReach(a.seconds, seconds)) {
+    out->seconds = c.value.seconds;
+    out->microseconds = c.value.microseconds;
+    return;
+  }
+  normalizeOutOfLine(out, micros, seconds);
 }
-template <bool kOperandsNormal>
 ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline void differenceInto(ZarnTimeValue* out,
                                                             const ZarnTimeValue& a,
                                                             const ZarnTimeValue& b) {
-#if defined(ZARN_UTIL_INTERNAL_OPERATORS_ASSEMBLY)
-  if (kOperandsNormal) return differenceOfNormals(out, a, b);
-#endif
-  normalizeInto<kOperandsNormal>(out, wrapSub64(a.seconds, b.seconds),
-                                 wrapSub32(a.microseconds, b.microseconds));
+  const std::int64_t seconds = wrapSub64(a.seconds, b.seconds);
+  const std::int32_t micros = wrapSub32(a.microseconds, b.microseconds);
+  const Carried c = carryOnce(seconds, micros);
+  if (c.normal && withinReach(a.seconds, seconds)) {
+    out->seconds = c.value.seconds;
+    out->microseconds = c.value.microseconds;
+    return;
+  }
+  normalizeOutOfLine(out, micros, seconds);
+}
+
+// a + b and a - b of two normal values (TimeValue's operators), as sumInto()
+// and differenceInto() give them, inline whole: their microseconds always
+// lie within one carry, and their rare fields take the reference algorithm
+// here, so that the operators call nothing.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline ZarnTimeValue sumOfNormals(
+    const ZarnTimeValue& a, const ZarnTimeValue& b) {
+  std::int64_t seconds = wrapAdd64(a.seconds, b.seconds);
+  std::int32_t micros = wrapAdd32(a.microseconds, b.microseconds);
+  if (withinReach(a.seconds, seconds)) return carryOnce(seconds, micros).value;
+  normalizeAny(seconds, micros);
+  return ZarnTimeValue{seconds, micros};
+}
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline ZarnTimeValue differenceOfNormals(
+    const ZarnTimeValue& a, const ZarnTimeValue& b) {
+  std::int64_t seconds = wrapSub64(a.seconds, b.seconds);
+  std::int32_t micros = wrapSub32(a.microseconds, b.microseconds);
+  if (withinReach(a.seconds, seconds)) return carryOnce(seconds, micros).value;
+  normalizeAny(seconds, micros);
+  return ZarnTimeValue{seconds, micros};
+}
+
+// Whether a value is in normal form, by one unsigned comparison; exact but
+// for microseconds of 995329 or more in magnitude and for {negative, 0},
+// where it says no to a normal value (whose normalisation then changes
+// nothing). With the seconds' sign as a mask m, micros ^ m is micros for
+// seconds at or above zero and -micros - 1 below; 995329 is below 1e6 and,
+// compared as "at most 0xF3000", an immediate operand on ARM and AArch64.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline bool surelyNormal(std::int64_t seconds,
+                                                          std::int32_t micros) {
+  // The mask in 64 bits, of which the comparison takes the low 32.
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(micros)) ^
+                                    static_cast<std::uint64_t>(seconds >> 63)) < 0xF3001u;
 }
 
 // Field order, seconds first, both signed; constexpr from C++11 on, in one
-// expression each.
+// expression each. Each result is selected from comparisons, which the
+// compilers make without a branch (cmov, csel, IT blocks) for equal() and
+// less(); compare() tests the microseconds only where the seconds are equal.
 constexpr bool equal(const ZarnTimeValue& a, const ZarnTimeValue& b) {
   return (a.seconds == b.seconds) & (a.microseconds == b.microseconds);
 }
-constexpr bool lessByFields(const ZarnTimeValue& a, const ZarnTimeValue& b) {
-  // Values compared are mostly seconds apart: the microseconds rarely decide.
-  // Said to the compiler, which then tests them only on that rare path.
-#if defined(__GNUC__)
-  return __builtin_expect(a.seconds != b.seconds, 1) ? a.seconds < b.seconds
-                                                     : a.microseconds < b.microseconds;
-#else
-  return a.seconds != b.seconds ? a.seconds < b.seconds : a.microseconds < b.microseconds;
-#endif
-}
-// a < b: at run time by the target's assembly where it has one (32-bit ARM),
-// which a constant evaluation cannot run and so leaves to lessByFields().
-#if defined(ZARN_UTIL_INTERNAL_LESS_ASSEMBLY) && defined(ZARN_UTIL_INTERNAL_HAS_CONSTANT_EVALUATED)
 constexpr bool less(const ZarnTimeValue& a, const ZarnTimeValue& b) {
-  return __builtin_is_constant_evaluated() ? lessByFields(a, b) : lessOfValues(a, b);
+  return a.seconds != b.seconds ? a.seconds < b.seconds : a.microseconds < b.microseconds;
 }
-#else
-constexpr bool less(const ZarnTimeValue& a, const ZarnTimeValue& b) { return lessByFields(a, b); }
-#endif
-inline std::int32_t compare(const ZarnTimeValue& a, const ZarnTimeValue& b) {
-  if (a.seconds != b.seconds) return a.seconds < b.seconds ? -1 : 1;
-  if (a.microseconds != b.microseconds) return a.microseconds < b.microseconds ? -1 : 1;
-  return 0;
+constexpr std::int32_t compare(const ZarnTimeValue& a, const ZarnTimeValue& b) {
+  return a.seconds != b.seconds ? (a.seconds < b.seconds ? -1 : 1)
+                                : static_cast<std::int32_t>(a.microseconds > b.microseconds) -
+                                      static_cast<std::int32_t>(a.microseconds < b.microseconds);
 }
 
 }  // namespace internal

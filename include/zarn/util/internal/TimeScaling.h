@@ -287,7 +287,9 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Ratio ratio(const 
     count =
         wideQuotient(wideMicros(a.seconds, a.micros), wideMicros(b.seconds, b.micros), &exceeds);
   }
-  const bool negative = a.negative != b.negative && count != 0;
+  // The sign is the exact quotient's: a quotient of 2^64 or more whose low
+  // 64 bits are zero is not zero.
+  const bool negative = a.negative != b.negative && (count != 0 || exceeds);
   const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
   return Ratio{count, negative, !exceeds && count <= limit};
 }

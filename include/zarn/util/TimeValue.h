@@ -9,9 +9,13 @@
  * comparisons are inline: the C functions' algorithm
  * (zarn/util/internal/TimeArithmetic.h), specialised for operands in normal
  * form, with the same results; so are its scalings, limits, hash and
- * `std::chrono` conversions. Its clocks (now(), monotonic(), bootTime()) and
- * its text forms (toString(), toUtcString(), parse(), parseUtc(), `<<`) call
- * the library's C functions. It needs C++11 or later.
+ * `std::chrono` conversions, and the saturating and checked sums, the
+ * roundings, the floor division, the nanoseconds and the message stamps.
+ * Its clocks (now(), monotonic(), bootTime(), deadlineAfter(),
+ * remainingUntil()), its floating seconds (fromSeconds(), toSeconds()) and
+ * its text forms (toString(), toUtcString(), parse(), parseUtc(),
+ * toDurationString(), parseDuration(), `<<`) call the library's C functions.
+ * It needs C++11 or later.
  */
 #ifndef ZARN_UTIL_TIMEVALUE_H
 #define ZARN_UTIL_TIMEVALUE_H

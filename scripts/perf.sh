@@ -83,6 +83,7 @@ times=$work/times.tsv
 {
   for compiler in gcc clang; do
     bench "$compiler" TimeValueCBench
+    bench "$compiler" TimeValueExactBench
     bench "$compiler" MatrixConventionsCBench
   done
   bench gcc AnyMapBench
@@ -318,6 +319,34 @@ EOF
   pair_cells '' "BM_DividedBy<TimeValue>" "BM_DividedBy<std::chrono::microseconds>"
   printf '\n| `/`, of two values |'
   pair_cells '' "BM_Ratio<TimeValue>" "BM_Ratio<std::chrono::microseconds>"
+  printf '\n'
+
+  cat <<EOF
+
+**The exact operations of 1.6** (\`bench/TimeValueExactBench.cpp\`), inline or called as a caller
+would, on values of either sign up to 2^41 s and units of 1 µs to about 3 h: \`saturatingAdd\`
+beside \`+\` (goal: at most 1.3), \`floor\` and \`round\` to a unit beside a division of
+\`std::chrono::microseconds\` (\`d / unit * unit\`; goal: at most 2.0), and the duration text
+beside the decimal text (goal: at most 1.5). Beside them, for information, the floor and the
+rounding (ties to even) that a caller writes with \`std::chrono::microseconds\`.
+
+| operation | baseline | gcc: library | baseline | ratio | clang: library | baseline | ratio |
+|---|---|---|---|---|---|---|---|
+EOF
+  printf '| `saturatingAdd` | `+` |'
+  pair_cells '`saturatingAdd`' BM_SaturatingAdd BM_Plus 1.3
+  printf '\n| `floor` to a unit | `d / unit * unit` |'
+  pair_cells '`floor` to a unit' BM_Floor_TimeValue BM_Divide_chrono 2.0
+  printf '\n| `round` to a unit | `d / unit * unit` |'
+  pair_cells '`round` to a unit' BM_Round_TimeValue BM_Divide_chrono 2.0
+  printf '\n| `floor` to a unit | the same with `microseconds` |'
+  pair_cells '' BM_Floor_TimeValue BM_Floor_chrono
+  printf '\n| `round` to a unit | the same with `microseconds` |'
+  pair_cells '' BM_Round_TimeValue BM_Round_chrono
+  printf '\n| `zarnTimeValueFormatDuration` | `zarnTimeValueFormat` |'
+  pair_cells '`zarnTimeValueFormatDuration`' BM_FormatDuration BM_Format_Decimal 1.5
+  printf '\n| `zarnTimeValueParseDuration` | `zarnTimeValueParse` |'
+  pair_cells '`zarnTimeValueParseDuration`' BM_ParseDuration BM_Parse_Decimal 1.5
   printf '\n'
 
   cat <<EOF

@@ -115,7 +115,8 @@ for name in "${foreign_libraries[@]}"; do
   refused_packing "a dependency on $name" "$x64/libzarnUtil.so" "needs $name," \
     "cp $work/stubs/needs-$name/libzarnUtil.so $x64/libzarnUtil.so"
 done
-refused_packing "an install without the licence" share/doc/zarnUtil/LICENSE "rm share/doc/zarnUtil/LICENSE"
+refused_packing "an install without the licence" share/doc/zarnUtil/LICENSE "missing: the archive carries" \
+  "rm share/doc/zarnUtil/LICENSE"
 # A stand-in's libraries need glibc: packed as a release, or into an archive
 # not named as a stand-in's, they are refused.
 PACK_OPTIONS="" refused_packing "the stand-ins packed as a release" "$arm/libzarnUtil.so" ".so.6, which is none of" ":"
@@ -206,8 +207,8 @@ failed_check "a C header that is C++ only" "$module/include/zarn/util/TimeValueC
   "sed -i '0,/^#ifdef __cplusplus/s//namespace zarn_cxx_only {}\n#ifdef __cplusplus/' $module/include/zarn/util/TimeValueC.h"
 failed_check "a folder for an ABI not asked for" "$module/libs" "ABIs not asked for: android.riscv64" \
   "cp -R $lib.x86 $lib.riscv64"
-failed_check "an archive without the licence" "LICENSE: missing" "rm LICENSE"
-failed_check "another licence text" "LICENSE: not the text of" "echo 'All rights reserved.' >LICENSE"
+failed_check "an archive without the licence" LICENSE "LICENSE: missing" "rm LICENSE"
+failed_check "another licence text" LICENSE "not the text of" "echo 'All rights reserved.' >LICENSE"
 
 if ((failures)); then
   echo "$failures faults not refused as they should be" >&2

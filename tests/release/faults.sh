@@ -132,7 +132,7 @@ expect_tarball() {
   fi
 }
 expect_tarball "a tarball without debian/" passes . ':(exclude)debian'
-expect_tarball "a tarball that keeps debian/" "less debian/: zarnUtil-$version/debian/changelog" .
+expect_tarball "a tarball that keeps debian/" "beyond the tree of HEAD less debian/" .
 expect_tarball "a tarball without LICENSE" "lacks files of HEAD: zarnUtil-$version/LICENSE" \
   . ':(exclude)debian' ':(exclude)LICENSE'
 

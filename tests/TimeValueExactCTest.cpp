@@ -181,6 +181,11 @@ TEST(TimeValueRound, TableAgainstTheModel) {
       // range whose rounding toward zero fits.
       {tv(0, kMax32), second, {ok(2147, 0), ok(2147, 0), ok(2148, 0), ok(2147, 0)}},
       {tv(1, 200000), tv(1, -500000), {ok(1, 0), ok(1, 0), ok(1, 500000), ok(1, 0)}},
+      // A unit of 2^63 s as a record that is not normal: the multiple below
+      // {INT64_MIN, -1} is -2^64 s, whose seconds must not wrap to zero.
+      {tv(kMin64, -1),
+       tv(kMax64, 1000000),
+       {ok(kMin64, 0), kRefused, ok(kMin64, 0), ok(kMin64, 0)}},
       {tv(kMax64, kMax32),
        tv(1000000, 0),
        {ok(9223372036854000000, 0), ok(9223372036854000000, 0), kRefused, kRefused}},

@@ -2,8 +2,8 @@
 // Pose to matrix: the library's functions side by side with the generic
 // Eigen path (a whole affine Transform, then a copy in the chosen order),
 // with the same formula written inline in the caller
-// (tests/support/PoseFormula.h), and with the library's portable code called
-// out of line as the library's own is: what the target's code buys.
+// (tests/support/PoseFormula.h); and the library's target code beside its
+// portable code, both compiled in here: what the target's code buys.
 #include <zarn/util/MatrixConventionsC.h>
 
 #include <benchmark/benchmark.h>
@@ -119,10 +119,16 @@ void BM_Matrixf_RowMajor_Inline(benchmark::State& s) {
   });
 }
 
-// The portable code, out of line.
+// The library's two paths compiled into this program, each out of line as
+// the other: what the target's code saves, with no call into the shared
+// library on either side.
 template <typename T>
 __attribute__((noinline)) int portable(const ZarnPose3* p, ZarnMatrixConventions c, T* out) {
   return poseToMatrix(p, c, out, PosePath::kPortable);
+}
+template <typename T>
+__attribute__((noinline)) int target(const ZarnPose3* p, ZarnMatrixConventions c, T* out) {
+  return poseToMatrix(p, c, out, PosePath::kTarget);
 }
 void BM_Matrixd_ColumnMajor_Portable(benchmark::State& s) {
   run<double>(
@@ -140,6 +146,25 @@ void BM_Matrixf_RowMajor_Portable(benchmark::State& s) {
   run<float>(s, [](const ZarnPose3* p, float* o) { return portable(p, ZARN_MATRIX_ROW_MAJOR, o); });
 }
 
+void BM_Matrixd_ColumnMajor_Target(benchmark::State& s) {
+  run<double>(s,
+              [](const ZarnPose3* p, double* o) { return target(p, ZARN_MATRIX_COLUMN_MAJOR, o); });
+}
+void BM_Matrixd_RowMajor_Target(benchmark::State& s) {
+  run<double>(s, [](const ZarnPose3* p, double* o) { return target(p, ZARN_MATRIX_ROW_MAJOR, o); });
+}
+void BM_Matrixf_ColumnMajor_Target(benchmark::State& s) {
+  run<float>(s,
+             [](const ZarnPose3* p, float* o) { return target(p, ZARN_MATRIX_COLUMN_MAJOR, o); });
+}
+void BM_Matrixf_RowMajor_Target(benchmark::State& s) {
+  run<float>(s, [](const ZarnPose3* p, float* o) { return target(p, ZARN_MATRIX_ROW_MAJOR, o); });
+}
+
+BENCHMARK(BM_Matrixd_ColumnMajor_Target);
+BENCHMARK(BM_Matrixd_RowMajor_Target);
+BENCHMARK(BM_Matrixf_ColumnMajor_Target);
+BENCHMARK(BM_Matrixf_RowMajor_Target);
 BENCHMARK(BM_Matrixd_ColumnMajor_Portable);
 BENCHMARK(BM_Matrixd_RowMajor_Portable);
 BENCHMARK(BM_Matrixf_ColumnMajor_Portable);

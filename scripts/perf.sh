@@ -369,13 +369,14 @@ EOF
   cat <<EOF
 
 **Pose matrices**, against a non-inlined Eigen \`fromPositionOrientationScale\` and a copy in the
-chosen order (goal: at most 0.75), and against the library's own portable code called out of
-line in the same program: what the target's code (SSE2 on x86) saves.
+chosen order (goal: at most 0.75); and what the target's code (SSE2 on x86, not for floats in
+rows) saves against the library's portable code, both compiled into the benchmark and called out
+of line alike (a cell without a share is the portable code on both sides).
 
-| call | gcc: library | Eigen path | ratio | portable code | saved | clang: library | Eigen path | ratio | portable code | saved |
-|---|---|---|---|---|---|---|---|---|---|---|
+| call | gcc: library | Eigen path | ratio | target code | portable code | saved | clang: library | Eigen path | ratio | target code | portable code | saved |
+|---|---|---|---|---|---|---|---|---|---|---|---|---|
 EOF
-  local v o O compiler lib eig port
+  local v o O compiler lib eig port tgt
   for v in d f; do
     for o in column-major row-major; do
       O=ColumnMajor
@@ -384,12 +385,14 @@ EOF
       for compiler in gcc clang; do
         lib=$(t "$compiler:BM_Matrix${v}_${O}_Library")
         eig=$(t "$compiler:BM_Matrix${v}_${O}_Eigen")
+        tgt=$(t "$compiler:BM_Matrix${v}_${O}_Target")
         port=$(t "$compiler:BM_Matrix${v}_${O}_Portable")
         check_goal "\`zarnPose3ToMatrix$v\`, $o ($compiler), time against the Eigen path" \
           "$(ratio "$lib" "$eig")" 0.75 \
           "$(spread "$compiler:BM_Matrix${v}_${O}_Library" "$compiler:BM_Matrix${v}_${O}_Eigen")"
-        printf ' %s | %s | %s | %s | %s |' "$(fmt_time "$lib")" "$(fmt_time "$eig")" \
-          "$(ratio "$lib" "$eig")" "$(fmt_time "$port")" "$(saved "$lib" "$port")"
+        printf ' %s | %s | %s | %s | %s | %s |' "$(fmt_time "$lib")" "$(fmt_time "$eig")" \
+          "$(ratio "$lib" "$eig")" "$(fmt_time "$tgt")" "$(fmt_time "$port")" \
+          "$([[ $v$o == frow-major ]] || saved "$tgt" "$port")"
       done
       printf '\n'
     done

@@ -12,7 +12,8 @@
 // operands, so it gives the same bits:
 //   - x86 with SSE2 (MatrixConventionsSse2.h): hand-scheduled packed code,
 //     where SSE2's two-operand instructions lead the compilers to copy
-//     registers they need not copy;
+//     registers they need not copy; not for floats in rows, where the
+//     compilers' code is as fast;
 //   - 32-bit ARM with NEON's 32 double registers (MatrixConventionsVfp.h):
 //     VFP code that builds the whole matrix in the registers of one block
 //     store (vstm), where the compilers' code stores element by element;
@@ -119,33 +120,34 @@ inline void writePortable(const ZarnPose3* pose, bool rowMajor, T* out) {
   }
 }
 
-// Whether this target has code of its own for elements of type T.
-template <typename T>
-constexpr bool hasTargetPath() {
-#if defined(ZARN_UTIL_POSE_SSE2) || defined(ZARN_UTIL_POSE_VFP)
-  return true;
-#elif defined(ZARN_UTIL_POSE_NEON64)
-  return sizeof(T) == sizeof(float);
-#else
-  return false;
-#endif
-}
-
-// The target's code where it has its own for T, else the portable code.
-template <typename T>
-inline void writeTarget(const ZarnPose3* pose, bool rowMajor, T* out) {
+// The target's code where it has its own for T in that order, else the
+// portable code.
+inline void writeTarget(const ZarnPose3* pose, bool rowMajor, double* out) {
 #if defined(ZARN_UTIL_POSE_SSE2) || defined(ZARN_UTIL_POSE_VFP)
   if (rowMajor) {
     writeRowMajor(pose, out);
   } else {
     writeColumnMajor(pose, out);
   }
-#elif defined(ZARN_UTIL_POSE_NEON64)
-  if constexpr (hasTargetPath<T>()) {
-    writeMatrix(pose, rowMajor, out);
-  } else {
+#else
+  writePortable(pose, rowMajor, out);
+#endif
+}
+inline void writeTarget(const ZarnPose3* pose, bool rowMajor, float* out) {
+#if defined(ZARN_UTIL_POSE_SSE2)
+  if (rowMajor) {
     writePortable(pose, rowMajor, out);
+  } else {
+    writeColumnMajor(pose, out);
   }
+#elif defined(ZARN_UTIL_POSE_VFP)
+  if (rowMajor) {
+    writeRowMajor(pose, out);
+  } else {
+    writeColumnMajor(pose, out);
+  }
+#elif defined(ZARN_UTIL_POSE_NEON64)
+  writeMatrix(pose, rowMajor, out);
 #else
   writePortable(pose, rowMajor, out);
 #endif

@@ -60,7 +60,6 @@ namespace {
 
 alignas(16) const double kOnes[2] = {1.0, 1.0};
 alignas(16) const double kZeroOne[2] = {0.0, 1.0};
-alignas(16) const float kLastRow[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 alignas(16) const float kOneInLane1[4] = {0.0f, 1.0f, 0.0f, 0.0f};
 
 // What each statement below changes besides its registers: "memory" tells
@@ -115,28 +114,7 @@ inline void writeColumnMajor(const ZarnPose3* pose, double* out) {
 
 // cvtpd2ps and cvtsd2ss round to nearest even and overflow to infinity, as
 // the conversion one element at a time does; cvtpd2ps zeroes the upper two
-// floats.
-inline void writeRowMajor(const ZarnPose3* pose, float* out) {
-  __asm__(ZARN_UTIL_POSE_ROTATION ZARN_UTIL_POSE_ROW_PAIRS
-          "cvtpd2ps %%xmm7, %%xmm7\n\t"
-          "cvtpd2ps %%xmm1, %%xmm1\n\t"
-          "movlhps %%xmm1, %%xmm7\n\t"  // row 0
-          "cvtpd2ps %%xmm2, %%xmm2\n\t"
-          "cvtpd2ps %%xmm0, %%xmm0\n\t"
-          "movlhps %%xmm0, %%xmm2\n\t"  // row 1
-          "cvtpd2ps %%xmm6, %%xmm6\n\t"
-          "cvtpd2ps %%xmm5, %%xmm5\n\t"
-          "movlhps %%xmm5, %%xmm6\n\t"  // row 2
-          "movaps %[lastRow], %%xmm1\n\t"
-          "movups %%xmm7, 0(%[out])\n\t"
-          "movups %%xmm2, 16(%[out])\n\t"
-          "movups %%xmm6, 32(%[out])\n\t"
-          "movups %%xmm1, 48(%[out])"
-          :
-          : [pose] "r"(pose), [out] "r"(out), [ones] "m"(kOnes), [lastRow] "m"(kLastRow)
-          : ZARN_UTIL_POSE_CLOBBERS);
-}
-
+// floats. (Floats in rows take the portable code, which is as fast.)
 inline void writeColumnMajor(const ZarnPose3* pose, float* out) {
   __asm__(ZARN_UTIL_POSE_ROTATION
           "unpcklpd %%xmm2, %%xmm7\n\t"

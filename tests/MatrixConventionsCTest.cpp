@@ -356,8 +356,6 @@ void expectBothPaths(const ZarnPose3& p, ZarnMatrixConventions mask, int n) {
 }
 
 TEST(PoseToMatrix, TargetCodeAndPortableCodeGiveTheSameBits) {
-  RecordProperty("target code for doubles", hasTargetPath<double>() ? "yes" : "no");
-  RecordProperty("target code for floats", hasTargetPath<float>() ? "yes" : "no");
   SpecialDoubles gen(0x5a17);
   for (int n = 0; n < 50000; ++n) {
     const ZarnPose3 p = gen.nextPose();

@@ -667,6 +667,10 @@ ZARN_UTIL_CONSTEXPR14 inline TimeValue abs(const TimeValue& t) noexcept {
  */
 ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline TimeValue saturatingAdd(
     const TimeValue& a, const TimeValue& b) noexcept {
+  // Seconds within reach cannot leave the range: the sum is exact.
+  if (internal::withinReach(a.seconds(), internal::wrapAdd64(a.seconds(), b.seconds()))) {
+    return a + b;
+  }
   // The wrapped sum of two normal values is exact where the exact sum fits;
   // beyond, it is 2^64 s off, which puts it on the other side of a.
   const TimeValue sum = a + b;
@@ -681,6 +685,10 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline TimeValue saturati
  */
 ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline ZARN_UTIL_CONSTEXPR14 TimeValue
 saturatingSubtract(const TimeValue& a, const TimeValue& b) noexcept {
+  // Seconds within reach cannot leave the range: the difference is exact.
+  if (internal::withinReach(a.seconds(), internal::wrapSub64(a.seconds(), b.seconds()))) {
+    return a - b;
+  }
   const TimeValue difference = a - b;
   const bool down = TimeValue() < b;
   if ((difference < a) == down) return difference;
@@ -693,6 +701,10 @@ saturatingSubtract(const TimeValue& a, const TimeValue& b) noexcept {
 ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline boost::optional<TimeValue> checkedAdd(
     const TimeValue& a, const TimeValue& b) noexcept {
   const TimeValue sum = a + b;
+  // Seconds within reach cannot leave the range: the sum is exact.
+  if (internal::withinReach(a.seconds(), internal::wrapAdd64(a.seconds(), b.seconds()))) {
+    return sum;
+  }
   if ((sum < a) != (b < TimeValue())) return boost::none;
   return sum;
 }
@@ -704,6 +716,9 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline boost::optional<TimeValue> checkedAdd(
 ZARN_UTIL_INTERNAL_ALWAYS_INLINE inline boost::optional<TimeValue> checkedSubtract(
     const TimeValue& a, const TimeValue& b) noexcept {
   const TimeValue difference = a - b;
+  if (internal::withinReach(a.seconds(), internal::wrapSub64(a.seconds(), b.seconds()))) {
+    return difference;
+  }
   const bool down = TimeValue() < b;
   if ((difference < a) == down) return difference;
   const internal::Exact e = TimeValue::crossedDifference(a, b, difference, down);

@@ -284,8 +284,8 @@ EOF
 
   cat <<EOF
 
-**\`TimeValue\`'s operators**, inline, against \`std::chrono::microseconds\` in the same loop (goals:
-at most 3.0 for \`+\` and \`-\`, 2.0 for \`<\` and \`==\`):
+**The operators** of \`TimeValue\`, inline, against \`std::chrono::microseconds\` in the same loop
+(goals: at most 3.0 for \`+\` and \`-\`, 2.0 for \`<\` and \`==\`):
 
 | operator | operands | gcc: \`TimeValue\` | \`microseconds\` | ratio | clang: \`TimeValue\` | \`microseconds\` | ratio |
 |---|---|---|---|---|---|---|---|
@@ -425,8 +425,8 @@ EOF
     done
   done
 
-  arm_table armhf "ARMv7 (\`standin-armeabi-v7a\`)" "VFP"
-  arm_table arm64 "AArch64 (\`standin-arm64-v8a\`)" "NEON, for floats only"
+  arm_table armhf ARMv7 standin-armeabi-v7a "VFP"
+  arm_table arm64 AArch64 standin-arm64-v8a "NEON, for floats only"
 
   printf '\n**Goals this run missed.** '
   if ((${#missed[@]} == 0)); then
@@ -444,12 +444,12 @@ EOF
 
 # Instructions per call on one ARM target, by class, for information: the
 # highest of the classes, release 1.5.0's highest and their ratio.
-arm_table() {  # ARCH TITLE POSE-CODE
+arm_table() {  # ARCH TARGET BUILD POSE-CODE
   local arch=$1 row key c n worst base cells b
   local -a bl
   cat <<EOF
 
-**Instructions per call on $2**, for information, by class of operands (one pair each,
+**Instructions per call on $2** (\`$3\`), for information, by class of operands (one pair each,
 \`bench/InstructionCounts.cpp\`: stamp {1700000000, 123456} + {3600, 654321}, age {1, 500000} and
 {2, 600000}, neg {-5, -300000} and {-2, -800000}, mixed {5, 300000} and {-2, -800000}, sub-second
 {0, 700000} and {0, 400000}); an operator's count is of the loop around it, which loads both
@@ -485,7 +485,7 @@ EOF
     "$n" "$n" "${RELEASE_1_5_0[$arch:Normalize]}" "$(ratio "$n" "${RELEASE_1_5_0[$arch:Normalize]}")"
   cat <<EOF
 
-The pose on $2, on 256 random poses: the library (the target's code: $3), and the
+The pose on $2, on 256 random poses: the library (the target's code: $4), and the
 library's portable code out of line in the same program, with the share the library saves;
 release 1.5.0's count for the library.
 

@@ -114,6 +114,12 @@ case $mode in
     fresh "$prefix"
     cmake --install "$ZARN_BUILD_DIR" --prefix "$prefix" >/dev/null
     has_licence "$prefix"
+    # The library's build options stay in its build: no installed file, the
+    # CMake package and the .pc included, hands one to a consumer.
+    if grep -rl ZARN_UTIL_PORTABLE "$prefix"; then
+      echo "the install above hands a consumer ZARN_UTIL_PORTABLE, a build option of the library" >&2
+      exit 1
+    fi
     ;;
   FindPackage)
     dir=$(project_dir find_package)

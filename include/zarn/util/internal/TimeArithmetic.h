@@ -155,8 +155,8 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Carried carryOnce(
   const std::uint32_t biased =
       u + (static_cast<std::uint32_t>(below) & static_cast<std::uint32_t>(k - 1));
   const std::int32_t x = static_cast<std::int32_t>(biased);
-  const std::int32_t carry =
-      static_cast<std::int32_t>(x >= k) - static_cast<std::int32_t>(biased >> 31);
+  const std::int64_t carry =
+      static_cast<std::int64_t>(x >= k) - static_cast<std::int64_t>(biased >> 31);
   // Modulo 2^32, as fields out of range make it: then the result is not used.
   const std::int32_t rest = static_cast<std::int32_t>(u - static_cast<std::uint32_t>(carry) *
                                                               static_cast<std::uint32_t>(k));

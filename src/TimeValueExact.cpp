@@ -87,7 +87,7 @@ int toCanonicalTimeval(Timeval* tv, const ZarnTimeValue* value) {
 }
 
 // The few operations on 128-bit counts that the floating conversions need
-// beside TimeRounding.h's.
+// beside TimeScaling.h's.
 int bitLength(const Wide& w) {
   if (w.high != 0) return 128 - __builtin_clzll(w.high);
   return w.low == 0 ? 0 : 64 - __builtin_clzll(w.low);
@@ -110,13 +110,6 @@ Wide lowBits(const Wide& w, int count) {  // w mod 2^count, 0 < count < 128
 }
 Wide powerOfTwo(int k) {  // 0 <= k < 128
   return k >= 64 ? Wide{std::uint64_t{1} << (k - 64), 0} : Wide{0, std::uint64_t{1} << k};
-}
-// a * b exactly, for a below 2^64 and b below 2^32.
-Wide product(std::uint64_t a, std::uint32_t b) {
-  const std::uint64_t low = (a & 0xffffffffu) * b;
-  const std::uint64_t high = (a >> 32) * b;  // below 2^64
-  const std::uint64_t sum = low + (high << 32);
-  return Wide{(high >> 32) + (sum < low ? 1u : 0u), sum};
 }
 // n / d and n % d for d below 2^32, where the quotient is below 2^64.
 std::uint64_t quotientBySmall(const Wide& n, std::uint32_t d, std::uint64_t* rest) {
@@ -222,7 +215,7 @@ int zarnTimeValueFromSeconds(ZarnTimeValue* out, double seconds, int mode) {
   }
   // Its microseconds, mantissa x 1e6 x 2^exponent: the whole part, and the
   // rest against half a microsecond.
-  const Wide micros = product(mantissa, 1000000u);  // below 2^73
+  const Wide micros = zarn::util::internal::wideMicros(mantissa, 0);  // below 2^73
   Wide whole{0, 0};
   bool inexact = false;
   bool beyondHalf = false;

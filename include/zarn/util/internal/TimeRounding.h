@@ -95,54 +95,6 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Scaled sumOfMagnit
   return scaled(seconds, micros, large.negative);
 }
 
-// Unsigned 128-bit counts of microseconds (Wide, high half first), for the
-// long paths.
-ZARN_UTIL_INTERNAL_ALWAYS_INLINE constexpr bool wideLess(const Wide& a, const Wide& b) {
-  return a.high != b.high ? a.high < b.high : a.low < b.low;
-}
-ZARN_UTIL_INTERNAL_ALWAYS_INLINE constexpr bool wideIsZero(const Wide& a) {
-  return a.high == 0 && a.low == 0;
-}
-ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Wide wideAdd(const Wide& a,
-                                                                           const Wide& b) {
-  const std::uint64_t low = a.low + b.low;
-  return Wide{a.high + b.high + (low < a.low ? 1u : 0u), low};
-}
-// a - b, for a at least b.
-ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Wide wideSubtract(const Wide& a,
-                                                                                const Wide& b) {
-  return Wide{a.high - b.high - (a.low < b.low ? 1u : 0u), a.low - b.low};
-}
-
-struct WideDivision {
-  Wide quotient;
-  Wide rest;
-};
-
-// n / d and n % d for d other than zero and below 2^127: in one division of
-// 64 bits where both fit, else bit by bit.
-ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline WideDivision divideWide(
-    const Wide& n, const Wide& d) {
-  if (n.high == 0 && d.high == 0) {
-    return WideDivision{Wide{0, n.low / d.low}, Wide{0, n.low % d.low}};
-  }
-  Wide quotient{0, 0};
-  Wide rest{0, 0};
-  for (int bit = 127; bit >= 0; --bit) {
-    const std::uint64_t in = bit >= 64 ? (n.high >> (bit - 64)) & 1u : (n.low >> bit) & 1u;
-    rest = Wide{(rest.high << 1) | (rest.low >> 63), (rest.low << 1) | in};
-    if (!wideLess(rest, d)) {
-      rest = wideSubtract(rest, d);
-      if (bit >= 64) {
-        quotient.high |= std::uint64_t{1} << (bit - 64);
-      } else {
-        quotient.low |= std::uint64_t{1} << bit;
-      }
-    }
-  }
-  return WideDivision{quotient, rest};
-}
-
 // The whole seconds and the microseconds of a count of microseconds; false
 // where the seconds pass 2^64 - 1. Two divisions of 64 bits by 1e6, 32 bits
 // of the count at a time.

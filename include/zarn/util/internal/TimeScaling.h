@@ -195,28 +195,51 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Wide wideMicros(
   return Wide{high, low2};
 }
 
-// floor(n / d) for d > 0 by binary long division; *exceeds says whether the
-// quotient is 2^64 or more, and the low 64 bits are returned.
-ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline std::uint64_t wideQuotient(
-    Wide n, Wide d, bool* exceeds) {
+// Operations on 128-bit counts, for the long paths.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE constexpr bool wideLess(const Wide& a, const Wide& b) {
+  return a.high != b.high ? a.high < b.high : a.low < b.low;
+}
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE constexpr bool wideIsZero(const Wide& a) {
+  return a.high == 0 && a.low == 0;
+}
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Wide wideAdd(const Wide& a,
+                                                                           const Wide& b) {
+  const std::uint64_t low = a.low + b.low;
+  return Wide{a.high + b.high + (low < a.low ? 1u : 0u), low};
+}
+// a - b, for a at least b.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Wide wideSubtract(const Wide& a,
+                                                                                const Wide& b) {
+  return Wide{a.high - b.high - (a.low < b.low ? 1u : 0u), a.low - b.low};
+}
+
+struct WideDivision {
+  Wide quotient;
+  Wide rest;
+};
+
+// n / d and n % d for d other than zero and below 2^127: in one division of
+// 64 bits where both fit, else bit by bit.
+ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline WideDivision divideWide(
+    const Wide& n, const Wide& d) {
+  if (n.high == 0 && d.high == 0) {
+    return WideDivision{Wide{0, n.low / d.low}, Wide{0, n.low % d.low}};
+  }
+  Wide quotient{0, 0};
   Wide rest{0, 0};
-  std::uint64_t quotient = 0;
-  bool high = false;
   for (int bit = 127; bit >= 0; --bit) {
     const std::uint64_t in = bit >= 64 ? (n.high >> (bit - 64)) & 1u : (n.low >> bit) & 1u;
     rest = Wide{(rest.high << 1) | (rest.low >> 63), (rest.low << 1) | in};
-    if (rest.high > d.high || (rest.high == d.high && rest.low >= d.low)) {
-      const std::uint64_t borrow = rest.low < d.low ? 1u : 0u;
-      rest = Wide{rest.high - d.high - borrow, rest.low - d.low};
+    if (!wideLess(rest, d)) {
+      rest = wideSubtract(rest, d);
       if (bit >= 64) {
-        high = true;
+        quotient.high |= std::uint64_t{1} << (bit - 64);
       } else {
-        quotient |= std::uint64_t{1} << bit;
+        quotient.low |= std::uint64_t{1} << bit;
       }
     }
   }
-  *exceeds = high;
-  return quotient;
+  return WideDivision{quotient, rest};
 }
 
 // The exact product of a magnitude and a factor, normalised.
@@ -262,8 +285,7 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Scaled quotient(
   if (left <= kSecondsInUnsignedMicros) {
     micros = (left * kMicrosPerSecondWide + m.micros) / d;
   } else {
-    bool exceeds = false;
-    micros = wideQuotient(wideMicros(left, m.micros), Wide{0, d}, &exceeds);
+    micros = divideWide(wideMicros(left, m.micros), Wide{0, d}).quotient.low;  // below 1e6
   }
   return scaled(seconds, static_cast<std::uint32_t>(micros), negative);
 }
@@ -284,8 +306,10 @@ ZARN_UTIL_INTERNAL_ALWAYS_INLINE ZARN_UTIL_CONSTEXPR14 inline Ratio ratio(const 
     count = (a.seconds * kMicrosPerSecondWide + a.micros) /
             (b.seconds * kMicrosPerSecondWide + b.micros);
   } else {
-    count =
-        wideQuotient(wideMicros(a.seconds, a.micros), wideMicros(b.seconds, b.micros), &exceeds);
+    const WideDivision q =
+        divideWide(wideMicros(a.seconds, a.micros), wideMicros(b.seconds, b.micros));
+    count = q.quotient.low;
+    exceeds = q.quotient.high != 0;
   }
   // The sign is the exact quotient's: a quotient of 2^64 or more whose low
   // 64 bits are zero is not zero.
